@@ -381,8 +381,6 @@ constexpr float kFaceBand = 30;
 constexpr float kLedgeStep = 3.5f;
 constexpr float kStairsAtMost = 10;
 constexpr float kStairsClearOfWater = 18;
-// The rim rounds over into the face's band down to this far under the lips.
-constexpr float kRimRound = 14;
 // The sea seen in the cleft at a depth under its line (points), as its
 // surface piece and the darkening under it show it: the pale rim, then
 // blue going dark. Where a face turns under the water it is seen through
@@ -418,19 +416,30 @@ struct NearFace {
     bool left;
     float line; // the water's line, under the lips
     float phase() const { return scramble(chasm.left * 0.031f + (left ? 0.0f : 0.47f)) * 6.2831853f; }
-    // where the beach's flat sand ends and the face turns into the cleft:
-    // wavering a little down the dry face, and more under the water, where
-    // the wash has eaten into the sand unevenly
+    // where the beach's flat sand ends and the face breaks away into the
+    // cleft: a crumbling line wandering several points in and out, in
+    // chunks broken out of the sand and lumps of it standing, crumbs at
+    // every few points, the rim's corner broken off in steps (a line
+    // wavering a point about one column, rounded at the top, read as the
+    // side of a post set in the sand), and more under the water, where the
+    // wash has eaten into the sand unevenly
     float frontAt(float depth) const {
         const float p = phase();
-        const float waver = 0.8f * std::sin(depth * 0.13f + p) + 0.5f * std::sin(depth * 0.37f + 2 * p);
+        const float side = left ? 0.0f : 0.4f;
+        float out = 1.2f * std::sin(depth * 0.11f + p) + 0.7f * std::sin(depth * 0.29f + 2 * p);
+        out += 3.2f * (scramble(chasm.left * 0.017f + std::floor(depth / 3) * 0.913f + side) - 0.5f);
+        for (int i = 0; i < 16; ++i) {
+            const float at = 4 + (line - 4) * scramble(chasm.left * 0.023f + 3.1f * i + side);
+            const float half = 1.5f + 2.5f * scramble(at * 0.61f + 1.7f * i);
+            const float size = i % 2 == 0 ? 3.6f : -3.6f;
+            out += size * std::max(0.0f, 1 - std::fabs(depth - at) / half);
+        }
+        // (the corner broken off the rim: the band narrowing in ragged
+        // steps toward the lips)
+        out += std::max(0.0f, 1 - depth / 11) * (5 + 4 * scramble(std::floor(depth / 2) * 1.37f + side + p));
         const float eaten = std::clamp((depth - line + 6) / 20, 0.0f, 1.0f) *
                             (3.5f * std::sin(depth * 0.12f + 3 * p) + 2.2f * std::sin(depth * 0.33f + p));
-        // (the rim rounding over into the face: the band opens out from
-        // narrow at the lips, a quarter round)
-        const float t = std::clamp((depth - kRimRound) / kRimRound, -1.0f, 0.0f);
-        const float round = kRimRound * (1 - std::sqrt(std::max(0.0f, 1 - t * t)));
-        return faceInsetAt(depth) - kFaceBand + waver + eaten + round;
+        return faceInsetAt(depth) - kFaceBand + out + eaten;
     }
     // the stairs stepped out over the gap down to `depth`
     float stairsAt(float depth) const {
@@ -463,13 +472,17 @@ struct NearFace {
     }
 };
 
-// The face's packed sand at `depth` under the lips, its bed `bed`: lit
-// where it faces out, a firm step darker where it turns into the cleft,
-// darker the deeper it lies and wet over the water's line.
-gx::Color4F faceSandAt(float depth, float line, int bed, bool turned) {
+// The face's sand at `depth` under the lips, `across` (0 to 1) of the way
+// from its front to its cut edge: the beach's own sand where it breaks
+// away, a little darker the deeper it lies, turning darker and cooler only
+// toward the cut, which the light hardly reaches (a face in one brown read
+// as a post of some other stuff set in the sand), and wet over the water's
+// line.
+gx::Color4F faceSandAt(float depth, float line, float across) {
     const float k = std::clamp(depth / line, 0.0f, 1.0f);
-    const float warm = bed % 2 == 0 ? 1.0f : 1.04f, light = turned ? 0.8f : 1.0f;
-    gx::Color4F c((0.64f - 0.1f * k) * warm * light, (0.5f - 0.1f * k) * light, (0.33f - 0.08f * k) / warm * light, 1);
+    const gx::Color4F lit(0.77f - 0.02f * k, 0.635f - 0.02f * k, 0.395f - 0.015f * k, 1);
+    const gx::Color4F cut(0.47f - 0.04f * k, 0.4f - 0.03f * k, 0.33f - 0.02f * k, 1);
+    gx::Color4F c = mixedColour(lit, cut, std::pow(std::clamp(across, 0.0f, 1.0f), 1.5f));
     if (depth > line - kWetOverLine) c = mixedColour(c, wetSandAt(0), 0.5f);
     return c;
 }
@@ -557,16 +570,17 @@ void Catch_beach::layChasmWater() {
 }
 
 void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
-    // The faces are the cliffs' own cut ends turning into the cleft: a band
-    // of packed sand along each, opaque, drawn in its own material and not
-    // a shade laid over the beach's sand (whose stripes then ran on into it
-    // and read as a smear). Its beds run across it with a dark seam at each
-    // one's foot and the lit top of the bed under it, cracks run down it,
+    // The faces are the cliffs' own sand breaking away into the cleft: a
+    // band along each, opaque (a shade laid over the beach's sand let its
+    // stripes run on into it and read as a smear), in the beach's sand's
+    // colour turning darker and cooler toward the cut. Its beds show in
+    // seams at uneven steps, dipping and thinning out, cracks run down it,
     // and where a harder bed lies it steps out over the gap in a ledge lit
     // only on its top, so the cleft narrows downwards in stairs. Its cut
     // edge wanders in bulges and notches of crumbled sand and is drawn in a
     // firm dark line, its corner catching the light inside it; its front,
-    // where the flat sand ends, in a fainter one. Under the water's line
+    // where the flat sand breaks away, is a crumbling line, darker just at
+    // the break. Under the water's line
     // the face is seen through the water, which so fills the cleft's foot
     // between the faces' fronts.
     auto* face = gx::DrawNode::create();
@@ -577,10 +591,8 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
     constexpr float kStep = 2;
     for (const bool leftFace : {true, false}) {
         const NearFace f{chasm, leftFace, line};
-        int bed = 0;
         for (float depth = kFromRim; chasm.lips - depth > floor; depth += kStep) {
             const float next = depth + kStep, mid = depth + kStep / 2;
-            while (bedFoot(chasm, bed) < mid) ++bed;
             const float fa = f.frontAt(depth), fb = f.frontAt(next);
             const float ea = f.edgeAt(depth), eb = f.edgeAt(next);
             const auto quad = [&](float a0, float b0, float a1, float b1, const gx::Color4F& colour) {
@@ -591,30 +603,65 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 quad(fa, fb, ea + 1, eb + 1, waterAt(mid - line));
                 continue;
             }
-            // (the turn into the cleft a little over half the band in,
-            // wandering of its own)
-            const float turnA = fa + (ea - fa) * (0.56f + 0.08f * std::sin(depth * 0.17f + f.phase()));
-            const float turnB = fb + (eb - fb) * (0.56f + 0.08f * std::sin(next * 0.17f + f.phase()));
-            quad(fa, fb, turnA, turnB, faceSandAt(mid, line, bed, false));
-            quad(turnA, turnB, ea, eb, faceSandAt(mid, line, bed, true));
+            // (in four firm strips from the front to the cut, their sides
+            // wandering of their own, each darker and cooler than the one
+            // before it: the first in the light, the others in the cleft's
+            // shade)
+            constexpr float kStrips[] = {0, 0.34f, 0.58f, 0.8f, 1};
+            constexpr float kStripShade[] = {0.21f, 0.74f, 0.87f, 0.96f};
+            const auto split = [&](float front, float edge, size_t i, float d) {
+                if (i == 0) return front;
+                if (i + 1 == std::size(kStrips)) return edge;
+                return front +
+                       (edge - front) * (kStrips[i] + 0.05f * std::sin(d * (0.13f + 0.04f * i) + f.phase() + i));
+            };
+            for (size_t i = 0; i + 1 < std::size(kStrips); ++i)
+                quad(split(fa, ea, i, depth), split(fb, eb, i, next), split(fa, ea, i + 1, depth),
+                     split(fb, eb, i + 1, next), faceSandAt(mid, line, kStripShade[i]));
             // the corner catching the light inside the dark edge
             if (mid > kSunlitRim) quad(ea - 2.6f, eb - 2.6f, ea - 1.2f, eb - 1.2f, gx::Color4F(0.84f, 0.7f, 0.48f, 1));
+            // the break, darker just where the sand's section ends, in
+            // crumbs of their own width
+            const float crumb = 1.1f + 1.1f * scramble(std::floor(depth / 3) * 2.17f + f.phase());
+            quad(fa - 0.4f, fb - 0.4f, fa + crumb, fb + crumb, faceSandAt(mid, line, 0.7f));
+            quad(fa + crumb, fb + crumb, fa + crumb + 1.4f, fb + crumb + 1.4f, faceSandAt(mid, line, 0.3f));
         }
-        // the beds' seams across the face, each over the lit top of the bed
-        // under it, wavering a little
+        // the beds in the face: seams at uneven spacing, dipping a little
+        // toward one side, thinning out across it, most reaching only part
+        // of the way (seams ruled straight across it at even steps read
+        // with its sides as stacked planks)
+        const float side = leftFace ? 0.0f : 0.5f;
+        int n = 0;
+        for (float foot = kSunlitRim + 6 + 10 * scramble(chasm.left * 0.011f + side); foot < line - 8; ++n) {
+            const float h = scramble(chasm.left * 0.029f + 1.37f * n + side);
+            const float whole = scramble(h * 7.3f + 0.5f);
+            const float from = whole < 0.25f ? 0.0f : 0.4f * scramble(h * 3.1f + 0.2f);
+            const float to = whole < 0.25f ? 1.0f : 0.5f + 0.5f * scramble(h * 5.7f + 0.9f);
+            const float dip = (h < 0.5f ? 1.0f : -0.6f) * (1.5f + 2.5f * scramble(h * 9.1f));
+            const bool thinToCut = scramble(h * 4.3f) < 0.6f;
+            constexpr int kPieces = 8;
+            for (int i = 0; i < kPieces; ++i) {
+                const float t0 = from + (to - from) * i / kPieces, t1 = from + (to - from) * (i + 1) / kPieces;
+                const float d0 = foot + dip * t0 + 0.7f * std::sin(9.1f * t0 + 1.9f * n + f.phase());
+                const float d1 = foot + dip * t1 + 0.7f * std::sin(9.1f * t1 + 1.9f * n + f.phase());
+                const float x0 = f.frontAt(d0) + (f.edgeAt(d0) - 1.5f - f.frontAt(d0)) * t0;
+                const float x1 = f.frontAt(d1) + (f.edgeAt(d1) - 1.5f - f.frontAt(d1)) * t1;
+                const float along = (i + 0.5f) / kPieces, thin = thinToCut ? 1 - along : along;
+                const float wide = 0.15f + 0.5f * thin;
+                const float across = (t0 + t1) / 2;
+                face->drawSegment(
+                    f.at(x0, d0), f.at(x1, d1), wide,
+                    mixedColour(faceSandAt(d0, line, across), gx::Color4F(0.25f, 0.18f, 0.11f, 1), 0.55f));
+                if (wide > 0.35f)
+                    face->drawSegment(
+                        f.at(x0, d0 + 1.2f), f.at(x1, d1 + 1.2f), 0.3f,
+                        mixedColour(faceSandAt(d0, line, across), gx::Color4F(0.95f, 0.85f, 0.62f, 1), 0.5f));
+            }
+            foot += 10 + 32 * scramble(h * 2.9f + 0.7f);
+        }
+        // the ledges and cracks at the harder beds
         for (int b = 0; bedFoot(chasm, b) < line - 4; ++b) {
             const float foot = bedFoot(chasm, b);
-            constexpr int kPieces = 6;
-            for (int i = 0; i < kPieces; ++i) {
-                const float t0 = static_cast<float>(i) / kPieces, t1 = static_cast<float>(i + 1) / kPieces;
-                const float w0 = 0.9f * std::sin(7.1f * t0 + 1.9f * b + f.phase());
-                const float w1 = 0.9f * std::sin(7.1f * t1 + 1.9f * b + f.phase());
-                const float x0 = f.frontAt(foot) + (f.edgeAt(foot) - 1.5f - f.frontAt(foot)) * t0;
-                const float x1 = f.frontAt(foot) + (f.edgeAt(foot) - 1.5f - f.frontAt(foot)) * t1;
-                face->drawSegment(f.at(x0, foot + w0), f.at(x1, foot + w1), 0.55f, gx::Color4F(0.3f, 0.2f, 0.11f, 1));
-                face->drawSegment(f.at(x0, foot + w0 + 1.3f), f.at(x1, foot + w1 + 1.3f), 0.4f,
-                                  gx::Color4F(0.8f, 0.66f, 0.45f, 1));
-            }
             // a ledge: the step out over the gap, lit only on its top
             const float over = f.edgeAt(foot - 0.5f), under = f.edgeAt(foot + 3);
             if (under > over + 1.5f)
@@ -628,18 +675,17 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 const float x = f.frontAt(top) + (f.edgeAt(top) - f.frontAt(top)) * (0.2f + 0.55f * h);
                 const gx::Vec2 a = f.at(x, top), m = f.at(x + 1.6f * (h - 0.4f) * 3, top + length * 0.5f),
                                e = f.at(x + 1.2f, top + length);
-                face->drawSegment(a, m, 0.45f, gx::Color4F(0.28f, 0.18f, 0.1f, 1));
-                face->drawSegment(m, e, 0.38f, gx::Color4F(0.28f, 0.18f, 0.1f, 1));
+                const gx::Color4F crack =
+                    mixedColour(faceSandAt(top, line, 0.2f + 0.55f * h), gx::Color4F(0.28f, 0.18f, 0.1f, 1), 0.5f);
+                face->drawSegment(a, m, 0.45f, crack);
+                face->drawSegment(m, e, 0.38f, crack);
             }
         }
-        // the outlines: firm and dark along the cut edge down to the water,
-        // faint along the front
+        // the cut edge's outline: firm and dark down to the water
         for (float depth = kFromRim; depth < line; depth += kStep) {
             const float next = std::min(line, depth + kStep);
             face->drawSegment(f.at(f.edgeAt(depth), depth), f.at(f.edgeAt(next), next), 0.85f,
                               gx::Color4F(0.2f, 0.12f, 0.06f, 1));
-            face->drawSegment(f.at(f.frontAt(depth), depth), f.at(f.frontAt(next), next), 0.4f,
-                              gx::Color4F(0.5f, 0.38f, 0.23f, 1));
         }
         // lumps broken off the rim, fallen in at its corner against the far
         // lip
@@ -648,7 +694,7 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
             const float depth = 2 + 6 * h + 3 * i, r = 2.2f + 1.6f * scramble(h * 3.3f + i);
             const gx::Vec2 c = f.at(f.edgeAt(depth) + r * 0.6f + 2.5f * i, depth);
             face->drawSolidCircle(c, r + 0.8f, 0, 12, 1.35f, 1, gx::Color4F(0.2f, 0.12f, 0.06f, 1));
-            face->drawSolidCircle(c, r, 0, 12, 1.35f, 1, faceSandAt(12, line, 0, true));
+            face->drawSolidCircle(c, r, 0, 12, 1.35f, 1, faceSandAt(12, line, 0.7f));
             face->drawSolidCircle(c + gx::Vec2(0, 0.45f * r), 0.5f * r, 0, 8, 1.35f, 1,
                                   gx::Color4F(0.9f, 0.78f, 0.55f, 1));
         }

@@ -1620,9 +1620,11 @@ TEST_F(LevelGroundLooks, TheBeachsGapBetweenCliffsShowsTheSeaInItsBottom) {
 // stands in the cleft's shade, the faces' edges in their own). Its median
 // over the rows 20 to 40 points under the lips, over the same rows midway
 // down and over those 20 to 40 points over the water's line grows by no
-// more than 3 points from one band to the next. The faces overhung the gap
-// at their rims and fell back to their feet: about 160 points open under
-// the lips and 240 over the water.
+// more than 10 points from one band to the next (the faces' fronts crumble,
+// wandering some 5 points in and out each, so one band's median may catch
+// a lump of sand standing in where the next catches none). The faces
+// overhung the gap at their rims and fell back to their feet: about 160
+// points open under the lips and 240 over the water.
 TEST_F(LevelGroundLooks, TheBeachsGapDoesNotWidenDownToItsWater) {
     const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
     bool first = true;
@@ -1678,8 +1680,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapDoesNotWidenDownToItsWater) {
             const int overWater = openWidth(line - points(40), line - points(20));
             const std::string widths = " (" + std::to_string(underLips) + ", " + std::to_string(halfway) + " and " +
                                        std::to_string(overWater) + " pixels open)";
-            EXPECT_LE(halfway, underLips + points(3)) << "the gap widens down from its lips" << widths;
-            EXPECT_LE(overWater, halfway + points(3)) << "the gap widens down to its water" << widths;
+            EXPECT_LE(halfway, underLips + points(10)) << "the gap widens down from its lips" << widths;
+            EXPECT_LE(overWater, halfway + points(10)) << "the gap widens down to its water" << widths;
         }
         keepForALook("beach_gap_open_width_" + std::to_string(c.width), rgba, width, height);
     }
@@ -1915,6 +1917,128 @@ TEST_F(LevelGroundLooks, TheBeachsGapFaceEdgesNeverRunStraightDownForLong) {
             }
         }
         keepForALook("beach_gap_edges_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
+}
+
+// A gap's near face is where the beach's sand breaks away into the cleft,
+// not a post of some other stuff set in it. Level 61 opens on its first
+// gap, and at 1024x768 too (the controls left out of the picture). On each
+// row from 20 points under the lips to 30 points over the water's line, the
+// break is the steepest fall of brightness within 2 points walking from 26
+// to 54 points in from the cliff (from the flat sand onto the face), and
+// the cut edge the steepest rise walking from 95 to 50 points in (from the
+// far wall onto the face). Over each 20 points of rows the break wanders:
+// its columns from the tenth to the ninetieth in order lie 4 points apart
+// or more, in half the bands or more. The face's lit part (5 to 10 points
+// past the break) is within 40 of the flat sand's colour beside it (6 to 14
+// points before the break) in the mean, as a distance of red, green and
+// blue; toward the cut (4 to 8 points inside the cut edge) it is darker by
+// 20 or more and cooler, its blue a share of its red higher by 0.05 or
+// more. The face's front stood in one column, wavering a point or two
+// about it, and it was one brown some 85 away from the sand, as dark
+// toward its cut but no cooler: a post.
+TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
+    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
+    bool first = true;
+    int faces = 0;
+    for (const Shot& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+        first = false;
+        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
+        const int width = static_cast<int>(view()->getFrameSize().width);
+        const int height = static_cast<int>(view()->getFrameSize().height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+        Node* ground = beach->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+        const auto points = [&](float n) { return std::max(1, static_cast<int>(std::lround(n * perPoint))); };
+        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
+            if (dryLeft < 0 || dryRight >= width) continue;
+            const int lips = static_cast<int>(std::lround(left.y));
+            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
+            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
+            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+            for (const int in : {1, -1}) {
+                SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
+                ++faces;
+                const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
+                // the steepest change of brightness `way` (+1 a rise, -1 a
+                // fall) walking from `from` to `to` points in on row y
+                const auto steepest = [&](int from, int to, int way, int y) {
+                    const int step = from < to ? 1 : -1;
+                    double most = -1e9;
+                    int column = cliff + in * points(from);
+                    for (int n = points(from); n != points(to); n += step) {
+                        const int x = cliff + in * n, ahead = cliff + in * (n + step * points(2));
+                        const double change = way * (bright(ahead, y) - bright(x, y));
+                        if (change > most) {
+                            most = change;
+                            column = x;
+                        }
+                    }
+                    return column;
+                };
+                std::array<double, 3> sand{}, lit{}, cut{};
+                int rows = 0;
+                std::vector<std::vector<int>> bands;
+                for (int y = lips + points(20); y <= line - points(30); ++y) {
+                    const int brk = steepest(26, 54, -1, y), edge = steepest(95, 50, 1, y);
+                    const auto band = static_cast<size_t>((y - lips - points(20)) / points(20));
+                    if (bands.size() <= band) bands.resize(band + 1);
+                    bands[band].push_back(brk * in);
+                    const auto add = [&](std::array<double, 3>& sum, int x0, int x1) {
+                        for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+                            for (int k = 0; k < 3; ++k)
+                                sum[static_cast<size_t>(k)] +=
+                                    pixelIn(rgba, width, x, y)[k] / double(std::abs(x1 - x0) + 1);
+                    };
+                    add(sand, brk - in * points(14), brk - in * points(6));
+                    add(lit, brk + in * points(5), brk + in * points(10));
+                    add(cut, edge - in * points(8), edge - in * points(4));
+                    ++rows;
+                }
+                ASSERT_GE(rows, points(60)) << "too little of the face in sight";
+                int ragged = 0, judged = 0;
+                std::string spreads;
+                for (std::vector<int>& band : bands) {
+                    if (band.size() < static_cast<size_t>(points(12))) continue;
+                    std::sort(band.begin(), band.end());
+                    const int spread = band[band.size() * 9 / 10] - band[band.size() / 10];
+                    ++judged;
+                    ragged += spread >= points(4);
+                    spreads += " " + std::to_string(spread);
+                }
+                ASSERT_GE(judged, 3) << "too few bands of the face in sight";
+                EXPECT_GE(ragged * 2, judged) << "the face's front keeps to one column, its spread in pixels over "
+                                              << "each 20 points of rows" << spreads;
+                for (auto* sum : {&sand, &lit, &cut})
+                    for (double& v : *sum) v /= rows;
+                const double apart =
+                    std::sqrt((lit[0] - sand[0]) * (lit[0] - sand[0]) + (lit[1] - sand[1]) * (lit[1] - sand[1]) +
+                              (lit[2] - sand[2]) * (lit[2] - sand[2]));
+                const auto colour = [](const std::array<double, 3>& v) {
+                    return std::to_string(std::lround(v[0])) + ", " + std::to_string(std::lround(v[1])) + ", " +
+                           std::to_string(std::lround(v[2]));
+                };
+                EXPECT_LE(apart, 40) << "the face's lit part (" << colour(lit) << ") is " << apart
+                                     << " from the sand beside it (" << colour(sand) << ")";
+                const auto luma = [](const std::array<double, 3>& v) {
+                    return 0.299 * v[0] + 0.587 * v[1] + 0.114 * v[2];
+                };
+                EXPECT_GE(luma(lit) - luma(cut), 20) << "the face toward its cut (" << colour(cut)
+                                                     << ") is hardly darker than its lit part (" << colour(lit) << ")";
+                EXPECT_GE(cut[2] / cut[0] - lit[2] / lit[0], 0.05)
+                    << "the face toward its cut (" << colour(cut) << ") is no cooler than its lit part (" << colour(lit)
+                    << ")";
+            }
+        }
+        keepForALook("beach_gap_face_break_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
 }
