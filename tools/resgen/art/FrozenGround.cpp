@@ -100,9 +100,9 @@ void frozenSoilLayers(const Pen& p, double top, double bottom, int variant) {
     const double h = bottom - top;
     const uint32_t vseed = 0x7a11 + 0x101 * static_cast<uint32_t>(variant);
     // the beds' course at the sides, shared by every variant of a tile:
-    // depth (share of the band), thickness (points), colour, rime; the rock
-    // tile's soil (variants 3 and up) runs another course than the rows of
-    // layers over it, so that a row and the band under it differ
+    // depth (share of the band), thickness (points), colour, rime; each row
+    // of layers and the rock tile's soil run a course of their own, so that
+    // a row and the band under it differ
     struct Bed {
         double at, thick;
         Col fill;
@@ -117,19 +117,24 @@ void frozenSoilLayers(const Pen& p, double top, double bottom, int variant) {
     const std::vector<Bed> upper = {{0.12, 4, mix(t.soil, hex(0x9a8a76), 0.4), 0},
                                     {0.36, 14, dark(t.soil, 0.86), 0},
                                     {0.74, 3, mix(t.soil, frost, 0.2), 0.18}};
-    const std::vector<Bed> rock = {{0.05, 13, dark(t.soil, 0.8), 0},
-                                   {0.62, 6, mix(dark(t.soil, 0.82), hex(0x9a8a76), 0.5), 0},
-                                   {0.8, 3, mix(t.soil, frost, 0.22), 0.2}};
+    const std::vector<Bed> rock = {{0.04, 10, dark(t.soil, 0.8), 0},
+                                   {0.3, 6, mix(t.soil, frost, 0.36), 0.4},
+                                   {0.52, 9, dark(t.soil, 0.76), 0},
+                                   {0.8, 5, mix(t.soil, hex(0x9a8a76), 0.55), 0}};
     const std::vector<Bed>& beds = variant >= 6 ? upper : variant >= 3 ? rock : lower;
     constexpr int kSteps = 60;
     int i = 0;
     for (const auto& b : beds) {
         const uint32_t seed = 0x51 + i;
         // this variant's bend across the middle (points) and swelling
-        double bend = (rnd(vseed, i) - 0.5) * 2 * (8 + 10 * rnd(vseed, i + 10));
+        // (the rock tile's soil keeps close to its course: the layers under
+        // a slope's foot and under its top, on different variants, still
+        // read as one level bed)
+        const bool rockSoil = variant >= 3 && variant < 6;
+        double bend = (rnd(vseed, i) - 0.5) * 2 * (rockSoil ? 2 : 8 + 10 * rnd(vseed, i + 10));
         // (the top bed bends only down, staying under the band's top)
         if (i == 0) bend = std::abs(bend);
-        const double swell = 0.15 + 1.7 * rnd(vseed, i + 20);
+        const double swell = rockSoil ? 0.8 + 0.4 * rnd(vseed, i + 20) : 0.15 + 1.7 * rnd(vseed, i + 20);
         const double y0 = top + h * b.at;
         // deeper beds a little darker
         const Col fill = dark(b.fill, 1 - 0.05 * b.at);
@@ -248,7 +253,7 @@ void drawFrozenRock(const Pen& p, const Words& w) {
     uint32_t bedSeed = 0x5b01;
     int bed = 0;
     for (const auto& b : beds) {
-        const double bend = (rnd(seed, 200 + bed) - 0.5) * 2 * (5 + 5 * rnd(seed, 210 + bed));
+        const double bend = (rnd(seed, 200 + bed) - 0.5) * 2 * (4 + 4 * rnd(seed, 210 + bed));
         rockLayer(p, bedSeed++, p.h * b.y, b.thick, b.amp, b.pinch,
                   b.lighter ? mix(rock, hex(0x8a92a2), 0.45) : dark(rock, 0.78), b.lighter ? 0.45 : 0, bend);
         ++bed;
