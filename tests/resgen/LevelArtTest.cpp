@@ -653,7 +653,8 @@ TEST_F(LevelArt, TheSnowsSoilIsRimedWithFrostUnderItsSnow) {
 // shows the frozen soil's layers where it begins, not a wide band of plain
 // soil: from a tenth of its height it is solid, and between an eighth and
 // two fifths down a pale rimed layer and a dark gravelly one cross its
-// middle column, and flat lenses of ice (light and blue) lie in them.
+// middle column, and a flat lens of ice (light and blue) lies in them (one
+// at its own depth: a lens in every layer read as a ruled row of them).
 TEST_F(LevelArt, TheFrozenRockBeginsWithLayersOfFrozenSoil) {
     const SheetFrame f = sheetFrame("bg_assets_snow", "snow_ground_deep_rock.png");
     const SheetFrame soil = sheetFrame("bg_assets_snow", "snow_ground_color.png");
@@ -668,7 +669,7 @@ TEST_F(LevelArt, TheFrozenRockBeginsWithLayersOfFrozenSoil) {
             const unsigned char* c = f.at(x, y);
             ice += std::min({c[0], c[1], c[2]}) > 180 && c[2] > c[0] + 10;
         }
-    EXPECT_GT(ice, f.w * f.h / 200) << "lenses of ice in the frozen soil";
+    EXPECT_GT(ice, f.w * f.h / 2000) << "a lens of ice in the frozen soil";
     bool pale = false, darkLayer = false;
     int seeThrough = 0;
     for (int y = from; y < to; ++y) {

@@ -150,6 +150,43 @@ float soilFoot(const SlopeGroundLook& look, float line, float foot) {
     return look.rockFrame.empty() ? foot : line - kSoilOverRock;
 }
 
+// A fixed scramble into [0, 1) of a place and a row, which picks the
+// variants of the rock's tiles without drawing on the level's random
+// numbers.
+float tilePick(float x, int row) {
+    const float s = std::sin(std::round(x) * 0.0123f + static_cast<float>(row) * 3.71f + 1.3f) * 43758.5453f;
+    return s - std::floor(s);
+}
+
+// Which of `count` variants the run's tile at `x` shows in row `row` (the
+// rock's own tiles -1, the layers' rows over them 0 and up): the first
+// tile's from a scramble of the run's left end, each next one moved on by
+// one or two from its left neighbour's, so that no two side by side show
+// the same picture.
+size_t variantAt(const RockRun& run, float x, float scale, int row, size_t count) {
+    if (count < 2) return 0;
+    const int index = static_cast<int>(std::lround((x - run.left) / (kRockTile * scale)));
+    size_t v = static_cast<size_t>(tilePick(run.left, row) * static_cast<float>(count));
+    for (int k = 1; k <= index; ++k)
+        v += 1 + (count > 2 && tilePick(run.left + 37.0f * static_cast<float>(k), row) < 0.5f ? 1 : 0);
+    return v % count;
+}
+
+// The frozen soil's layer tile for the row `row` over the run's tile at `x`
+// (a row past the look's last lays the last one's tiles).
+const std::string& layersFrameAt(const SlopeGroundLook& look, const RockRun& run, float x, float scale, int row) {
+    const std::vector<std::string>& frames =
+        look.rockLayersFrames[std::min(static_cast<size_t>(row), look.rockLayersFrames.size() - 1)];
+    return frames[variantAt(run, x, scale, row, frames.size())];
+}
+
+// The run's rock tile at `x`: the rock's first picture or one of its
+// variants.
+const std::string& rockFrameAt(const SlopeGroundLook& look, const RockRun& run, float x, float scale) {
+    const size_t pick = variantAt(run, x, scale, -1, look.rockVariantFrames.size() + 1);
+    return pick == 0 ? look.rockFrame : look.rockVariantFrames[pick - 1];
+}
+
 // The run's rock drawn again over its block's picture: copies of its deep
 // colour and tiles as they lie now, in the same order.
 void redrawOverBlock(const SlopeGroundLook& look, const RockRun& run) {
@@ -166,7 +203,8 @@ void redrawOverBlock(const SlopeGroundLook& look, const RockRun& run) {
         addTo(run.overBlock, sprite);
     };
     for (const gx::Sprite* deep : run.deep) copy(deep, look.rockDeepFrame, true);
-    for (const gx::Sprite* tile : run.tiles) copy(tile, look.rockFrame, false);
+    for (const gx::Sprite* tile : run.tiles)
+        copy(tile, rockFrameAt(look, run, tile->getPositionX(), tile->getScaleX()), false);
 }
 
 // The frozen soil's layers over a run's rock sunk to `base`: rows on one
@@ -178,13 +216,14 @@ void redrawOverBlock(const SlopeGroundLook& look, const RockRun& run) {
 void layFrozenLayers(const SlopeGroundTarget& target, const SlopeGroundLook& look, RockRun& run, float base) {
     for (gx::Sprite* row : run.layers) row->removeFromParent();
     run.layers.clear();
-    if (look.rockLayersFrame.empty()) return;
+    if (look.rockLayersFrames.empty()) return;
     const auto lay = [&](gx::Node* into, float highest, int z, bool kept) {
         for (int k = 0; k < kRockLayerRows; ++k) {
             const float top = base + kRockLayerRow * static_cast<float>(k + 1);
             if (top > highest + 0.5f || top - kRockLayerRow > run.crest - 0.5f) break;
             for (const gx::Sprite* tile : run.tiles) {
-                auto layer = frameSprite(look.rockLayersFrame, gx::Vec2(tile->getPositionX(), top), gx::Vec2(0, 1));
+                const std::string& frame = layersFrameAt(look, run, tile->getPositionX(), tile->getScaleX(), k);
+                auto layer = frameSprite(frame, gx::Vec2(tile->getPositionX(), top), gx::Vec2(0, 1));
                 if (!layer) continue;
                 layer->setScaleX(tile->getScaleX());
                 nameLayer(layer, "rock");
@@ -257,8 +296,8 @@ void addRockUnder(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
         run.soilFoot = soil->getPositionY() - soil->getScaleY() * 100;
     }
     for (int i = 0; i < tiles; ++i) {
-        auto tile =
-            frameSprite(look.rockFrame, gx::Vec2(x + kRockTile * scale * static_cast<float>(i), top), gx::Vec2(0, 1));
+        const float left = x + kRockTile * scale * static_cast<float>(i);
+        auto tile = frameSprite(rockFrameAt(look, run, left, scale), gx::Vec2(left, top), gx::Vec2(0, 1));
         if (!tile) continue;
         tile->setScaleX(scale);
         nameLayer(tile, "rock");

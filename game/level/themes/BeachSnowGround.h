@@ -93,11 +93,16 @@ struct SlopeGroundLook {
     // The rock the soil turns into with depth, laid under each strip and
     // block (none when empty): a tile side by side, its deep colour below.
     std::string rockFrame;
+    // More tiles of the rock that meet `rockFrame` and one another at their
+    // sides, one of them or it picked for each place so that no one picture
+    // repeats along the ground.
+    std::vector<std::string> rockVariantFrames;
     std::string rockDeepFrame;
     // The frozen soil's layers laid in rows over the rock where a piece
     // stands higher than the rock under its lowest neighbour (none when
-    // empty).
-    std::string rockLayersFrame;
+    // empty): for each row from the rock up, variants that meet at their
+    // sides, one picked for each place.
+    std::vector<std::vector<std::string>> rockLayersFrames;
     std::map<int, SlopeBlock> blocks;
 };
 

@@ -12,8 +12,12 @@ const theme::SlopeGroundLook& Catch_snow::groundLook() const {
         look.lift = Catch_snow::kGroundLift;
         // Under the soil, frozen rock.
         look.rockFrame = "snow_ground_deep_rock.png";
+        look.rockVariantFrames = {"snow_ground_deep_rock_2.png", "snow_ground_deep_rock_3.png"};
         look.rockDeepFrame = "snow_ground_deep_color.png";
-        look.rockLayersFrame = "snow_ground_deep_layers.png";
+        look.rockLayersFrames = {
+            {"snow_ground_deep_layers.png", "snow_ground_deep_layers_2.png", "snow_ground_deep_layers_3.png"},
+            {"snow_ground_deep_layers_upper.png", "snow_ground_deep_layers_upper_2.png",
+             "snow_ground_deep_layers_upper_3.png"}};
         theme::addDrawnBlock(look, 1, "snow_ground_1x1_1.png", 100, 100, theme::smallBlockPolygons());
         theme::addDrawnBlock(look, 3, "snow_ground_2x1_1.png", 200, 100,
                              {metres({V(3.125f, 1.5625f), V(1.8125f, 1.375f), V(-2.3125f, -1.6875f),

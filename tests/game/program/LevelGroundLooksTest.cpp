@@ -6629,5 +6629,77 @@ TEST_F(LevelGroundLooks, TheSwampsBankIsOnePieceOfEarthDownItsSlope) {
     EXPECT_GE(ends, 2) << "too few open ends of raised ground in sight";
 }
 
+// Under flat snow the frozen soil's side is cut earth, not a ruled pattern:
+// its tiles (200 points wide) laid side by side must not show one picture
+// over and over. For windows 40 points wide across the side of flat ground
+// (the ground's height the same, within a point, every 10 points over 250
+// points from the window's left), from 30 points under the surface to the
+// screen's foot, the brightness of the window against the same rows
+// moved 185 to 215 points on (its best match over those moves, as a mean
+// of the rows' and columns' differences) differs by 4 or more in at least
+// three of four of them. When one layer tile repeated, most windows matched
+// their copy a tile on within 1 and the side read as evenly ruled stripes.
+TEST_F(LevelGroundLooks, TheSnowsSideUnderFlatGroundDoesNotRepeatTileByTile) {
+    const struct {
+        int level, width, height;
+        const char* seed;
+    } shots[] = {{100, 1136, 640, "7"}, {96, 1136, 640, "7"}, {118, 1136, 640, "7"}};
+    int windows = 0, repeating = 0;
+    std::string repeats;
+    bool first = true;
+    for (const auto& c : shots) {
+        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first, c.seed));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Node* layer = snow->_groundLayer.get();
+        const float perPoint = std::fabs(pixelOf(layer, Vec2(0, 1)).y - pixelOf(layer, Vec2(0, 0)).y);
+        const auto groundAt = [&](float x) {
+            RayCastCallbackForGroundOnly ray;
+            snow->getWorld()->RayCast(&ray, pixelsToMeters(Vec2(x, snow->getLevelMax().y + 400)),
+                                      pixelsToMeters(Vec2(x, snow->getLevelMin().y - 500)));
+            return ray.fixture ? metersToPixels(ray.point.x, ray.point.y).y : std::numeric_limits<float>::quiet_NaN();
+        };
+        const float x0 = pixelOf(layer, Vec2(0, 0)).x, x100 = pixelOf(layer, Vec2(100, 0)).x;
+        const auto levelXOfColumn = [&](int column) { return (static_cast<float>(column) - x0) * 100 / (x100 - x0); };
+        const auto brightness = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
+        for (float left = levelXOfColumn(4); left + 250 < levelXOfColumn(width - 4); left += 40) {
+            const float line = groundAt(left);
+            if (std::isnan(line)) continue;
+            bool flat = true;
+            for (float x = left; x <= left + 250 && flat; x += 10) flat = std::fabs(groundAt(x) - line) <= 1;
+            if (!flat) continue;
+            const int column = static_cast<int>(std::lround(pixelOf(layer, Vec2(left, line)).x));
+            const int top = static_cast<int>(std::lround(pixelOf(layer, Vec2(left, line - 30)).y));
+            const int across = static_cast<int>(std::lround(40 * perPoint));
+            if (top >= height - 40) continue;
+            double best = std::numeric_limits<double>::max();
+            for (int move = static_cast<int>(185 * perPoint); move <= static_cast<int>(215 * perPoint); ++move) {
+                if (column + move + across >= width) break;
+                double sum = 0;
+                int n = 0;
+                for (int y = top; y < height - 2; y += 2)
+                    for (int dx = 0; dx < across; dx += 2, ++n)
+                        sum += std::fabs(brightness(column + dx, y) - brightness(column + move + dx, y));
+                if (n > 0) best = std::min(best, sum / n);
+            }
+            if (best == std::numeric_limits<double>::max()) continue;
+            ++windows;
+            if (best < 4) {
+                ++repeating;
+                repeats += " " + std::to_string(c.level) + " at x " + std::to_string(std::lround(left)) + " (" +
+                           std::to_string(best) + ")";
+            }
+        }
+        keepForALook("snow_side_" + std::to_string(c.level), rgba, width, height);
+    }
+    EXPECT_GE(windows, 6) << "too little flat snow ground in sight";
+    EXPECT_LE(repeating * 4, windows) << repeating << " of " << windows
+                                      << " windows of the side repeat a tile on:" << repeats;
+}
+
 } // namespace
 } // namespace gx::test

@@ -29,6 +29,14 @@ protected:
         stageWide(2, left, right);
         return std::dynamic_pointer_cast<Catch_snow>(build());
     }
+    // The rock's tiles, whichever of their pictures each shows.
+    static std::vector<Sprite*> rockTileSprites(Node* back) {
+        std::vector<Sprite*> tiles;
+        for (const char* frame :
+             {"snow_ground_deep_rock.png", "snow_ground_deep_rock_2.png", "snow_ground_deep_rock_3.png"})
+            for (Sprite* tile : spritesOf(back, frame)) tiles.push_back(tile);
+        return tiles;
+    }
 };
 
 TEST_F(SnowLevelTest, CloudRowIsEvenAndTheSkyMoonAndMountainsStandWhereTheyShould) {
@@ -281,7 +289,7 @@ TEST_F(SnowLevelTest, FrozenRockLiesUnderEveryGroundPiecesSoil) {
         auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
         ASSERT_NE(snow, nullptr);
         Node* back = snow->_backLayer.get();
-        const std::vector<RockPiece> tiles = rockPieces(spritesOf(back, "snow_ground_deep_rock.png"));
+        const std::vector<RockPiece> tiles = rockPieces(rockTileSprites(back));
         ASSERT_FALSE(tiles.empty()) << "no rock";
         EXPECT_FALSE(spritesOf(back, "snow_ground_deep_color.png").empty()) << "no deep colour";
         std::vector<Rect> fills;
@@ -332,7 +340,7 @@ TEST_F(SnowLevelTest, FrozenRockIsOneMassWithoutStepsOrGaps) {
         auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
         ASSERT_NE(snow, nullptr);
         Node* back = snow->_backLayer.get();
-        const std::vector<RockPiece> tiles = rockPieces(spritesOf(back, "snow_ground_deep_rock.png"));
+        const std::vector<RockPiece> tiles = rockPieces(rockTileSprites(back));
         const std::vector<RockPiece> deep = rockPieces(spritesOf(back, "snow_ground_deep_color.png"));
         ASSERT_FALSE(tiles.empty());
         float left = tiles.front().topLeft.x;
