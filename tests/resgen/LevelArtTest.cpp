@@ -3697,7 +3697,6 @@ TEST_F(LevelArt, TheLagoonPitsNearLipTapersIntoTheBandBesideIt) {
 // the tall grass parted round the mouth.
 TEST_F(LevelArt, ASpawnPitIsCutIntoItsThemesGroundOutsideItsWalls) {
     const auto sandy = [](const unsigned char* c) { return c[0] > 150 && c[1] > 120 && c[0] > c[2] + 30; };
-    const auto earthy = [](const unsigned char* c) { return c[0] >= c[1] && c[0] > c[2] && c[0] + c[1] + c[2] > 90; };
     // the swamp's trodden mud worn into the bank's grass: the mud or the
     // grass over it and standing in it, both of the light ground
     const auto worn = [](const unsigned char* c) {
@@ -3991,6 +3990,16 @@ TEST_F(LevelArt, TheSwampPitsSidesAreSolidNotASeeThroughPatch) {
     }
 }
 
+// The swamp pits' frames and the strip of trodden mud beside each opening,
+// in points in from the frame's side.
+const struct {
+    const char* frame;
+    double from, to;
+} kSwampTroddenStrips[] = {{"swamp_game_swamp_1.png", 7, 25.4},
+                           {"swamp_game_swamp_2.png", 9, 28.7},
+                           {"swamp_game_swamp_3.png", 5, 16.6},
+                           {"swamp_game_swamp_4.png", 3.4, 9.5}};
+
 // Beside the swamp pit's opening the trodden mud is worn into the bank's
 // grass, not laid on it like a rug. In each pit's frame (60 points tall,
 // the ground line a third down it), over the columns of the strip between
@@ -4007,14 +4016,7 @@ TEST_F(LevelArt, TheSwampPitsSidesAreSolidNotASeeThroughPatch) {
 TEST_F(LevelArt, TheSwampPitsTroddenMudIsWornIntoTheGrass) {
     const auto mud = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1]; };
     const auto green = [](const unsigned char* c) { return c[3] > 200 && c[1] > c[0] + 20; };
-    const struct {
-        const char* frame;
-        double from, to; // the strip, in points in from the frame's side
-    } strips[] = {{"swamp_game_swamp_1.png", 7, 25.4},
-                  {"swamp_game_swamp_2.png", 9, 28.7},
-                  {"swamp_game_swamp_3.png", 5, 16.6},
-                  {"swamp_game_swamp_4.png", 3.4, 9.5}};
-    for (const auto& strip : strips) {
+    for (const auto& strip : kSwampTroddenStrips) {
         SCOPED_TRACE(strip.frame);
         const SheetFrame f = sheetFrame("level_assets_swamp", strip.frame);
         ASSERT_TRUE(f.ok);
@@ -4055,14 +4057,7 @@ TEST_F(LevelArt, TheSwampPitsTroddenMudIsWornIntoTheGrass) {
 // its lumpy top over the turf's edge a second ragged edge over the patch.)
 TEST_F(LevelArt, TheSwampPitsTroddenMudHasOneTopEdge) {
     const auto mud = [](const unsigned char* c) { return c[3] > 200 && c[0] >= c[1]; };
-    const struct {
-        const char* frame;
-        double from, to; // the strip, in points in from the frame's side
-    } strips[] = {{"swamp_game_swamp_1.png", 7, 25.4},
-                  {"swamp_game_swamp_2.png", 9, 28.7},
-                  {"swamp_game_swamp_3.png", 5, 16.6},
-                  {"swamp_game_swamp_4.png", 3.4, 9.5}};
-    for (const auto& strip : strips) {
+    for (const auto& strip : kSwampTroddenStrips) {
         SCOPED_TRACE(strip.frame);
         const SheetFrame f = sheetFrame("level_assets_swamp", strip.frame);
         ASSERT_TRUE(f.ok);

@@ -95,14 +95,19 @@ protected:
         return scene() ? scene()->getLevel().get() : nullptr;
     }
 
-    // The frame as drawn now without the HUD (RGBA, top row first).
-    std::vector<unsigned char> levelPicture(int* width, int* height) {
+    // The frame as drawn now without the HUD (RGBA, top row first), and
+    // without the level's zombies when asked, for checks of the ground they
+    // stand in front of.
+    std::vector<unsigned char> levelPicture(int* width, int* height, bool withoutZombies = false) {
         const Size frameSize = view()->getFrameSize();
         *width = static_cast<int>(frameSize.width);
         *height = static_cast<int>(frameSize.height);
-        std::vector<Node*> hud;
-        if (scene()->getControls()) hud.push_back(scene()->getControls().get());
-        return frameWithout(view(), hud);
+        std::vector<Node*> hidden;
+        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
+        if (withoutZombies && scene()->getLevel())
+            for (const auto& zombie : scene()->getLevel()->_zombies)
+                if (zombie) hidden.push_back(zombie.get());
+        return frameWithout(view(), hidden);
     }
 
     // The pixel at column x, row y of an RGBA picture `width` pixels wide.
@@ -1484,13 +1489,8 @@ TEST_F(LevelGroundLooks, TheBeachsLaceAtTheSeaIsNarrowAndBroken) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        for (const auto& zombie : beach->_zombies)
-            if (zombie) hidden.push_back(zombie.get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto foam = [](const unsigned char* px) { return laceFoam(px); };
@@ -1713,11 +1713,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         Node* ground = beach->_groundLayer.get();
@@ -1796,11 +1793,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
         Node* ground = beach->_groundLayer.get();
@@ -1868,11 +1862,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapFaceEdgesNeverRunStraightDownForLong) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
         Node* ground = beach->_groundLayer.get();
@@ -1947,11 +1938,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
         Node* ground = beach->_groundLayer.get();
@@ -2063,11 +2051,8 @@ TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFacesFronts) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         Node* ground = beach->_groundLayer.get();
         const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
@@ -2484,13 +2469,8 @@ TEST_F(LevelGroundLooks, TheBeachsSurfDoesNotRunAcrossAPitsMouth) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        for (const auto& zombie : beach->_zombies)
-            if (zombie) hidden.push_back(zombie.get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto foam = [](const unsigned char* px) {
             const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
@@ -2614,13 +2594,8 @@ TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
         first = false;
         ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        std::vector<Node*> hidden;
-        if (scene()->getControls()) hidden.push_back(scene()->getControls().get());
-        for (const auto& zombie : beach->_zombies)
-            if (zombie) hidden.push_back(zombie.get());
-        const std::vector<unsigned char> rgba = frameWithout(view(), hidden);
-        const int width = static_cast<int>(view()->getFrameSize().width);
-        const int height = static_cast<int>(view()->getFrameSize().height);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
         const auto foam = [](const unsigned char* px) { return laceFoam(px); };

@@ -19,6 +19,34 @@ double unevenEdge(const Pen& p, uint32_t seed, double amp, double x) {
     return y;
 }
 
+// A bed of the frozen ground between its wandering top and foot (pixels
+// at x): filled, its foot inked at `ink` and, when `frostAlpha` is over 0,
+// its top rimed with `frost` in a line `frostWidth` points wide.
+template <class Top, class Foot>
+void paintBed(const Pen& p, const Top& topAt, const Foot& footAt, const Col& fill, double ink, const Col& frost,
+              double frostAlpha, double frostWidth) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    constexpr int kSteps = 60;
+    cairo_new_path(cr);
+    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, topAt(p.w * i / kSteps));
+    for (int i = kSteps; i >= 0; --i) cairo_line_to(cr, p.w * i / kSteps, footAt(p.w * i / kSteps));
+    cairo_close_path(cr);
+    setCol(cr, fill);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, footAt(p.w * i / kSteps));
+    setCol(cr, alpha(dark(fill, 0.55), ink));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
+    cairo_stroke(cr);
+    if (frostAlpha <= 0) return;
+    cairo_new_path(cr);
+    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, topAt(p.w * i / kSteps) + 0.6 * u);
+    setCol(cr, alpha(frost, frostAlpha));
+    cairo_set_line_width(cr, std::max(1.0, frostWidth * u));
+    cairo_stroke(cr);
+}
+
 // A layer of a rock tile: from its top edge (at `y` and wandering by `amp`
 // points) down `thick` points, thinning and swelling along the tile and
 // pinching out where `pinch` of its thickness is taken away, filled with
@@ -28,9 +56,7 @@ double unevenEdge(const Pen& p, uint32_t seed, double amp, double x) {
 // and not at its sides, where variants of a tile meet.
 void rockLayer(const Pen& p, uint32_t seed, double y, double thick, double amp, double pinch, const Col& fill,
                double frost, double bend = 0) {
-    cairo_t* cr = p.cr;
     const double u = p.u;
-    constexpr int kSteps = 60;
     const auto topAt = [&](double x) {
         const double s = std::sin(M_PI * x / p.w);
         return y + unevenEdge(p, seed, amp * u, x) + bend * u * s * s;
@@ -39,23 +65,7 @@ void rockLayer(const Pen& p, uint32_t seed, double y, double thick, double amp, 
         const double swell = 1 - pinch * (0.5 + 0.5 * std::sin(2 * M_PI * (x / p.w + rnd(seed, 70))));
         return topAt(x) + std::max(0.0, thick * u * swell + unevenEdge(p, seed + 17, amp * 0.5 * u, x));
     };
-    cairo_new_path(cr);
-    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, topAt(p.w * i / kSteps));
-    for (int i = kSteps; i >= 0; --i) cairo_line_to(cr, p.w * i / kSteps, footAt(p.w * i / kSteps));
-    cairo_close_path(cr);
-    setCol(cr, fill);
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, footAt(p.w * i / kSteps));
-    setCol(cr, alpha(dark(fill, 0.55), 0.75));
-    cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
-    cairo_stroke(cr);
-    if (frost <= 0) return;
-    cairo_new_path(cr);
-    for (int i = 0; i <= kSteps; ++i) cairo_line_to(cr, p.w * i / kSteps, topAt(p.w * i / kSteps) + 0.6 * u);
-    setCol(cr, alpha(hex(0xdcebf6), frost));
-    cairo_set_line_width(cr, std::max(1.0, 1.1 * u));
-    cairo_stroke(cr);
+    paintBed(p, topAt, footAt, fill, 0.75, hex(0xdcebf6), frost, 1.1);
 }
 
 // A stone in the frozen ground: an outlined pebble with a rim of frost on
@@ -122,7 +132,6 @@ void frozenSoilLayers(const Pen& p, double top, double bottom, int variant) {
                                    {0.52, 9, dark(t.soil, 0.76), 0},
                                    {0.8, 5, mix(t.soil, hex(0x9a8a76), 0.55), 0}};
     const std::vector<Bed>& beds = variant >= 6 ? upper : variant >= 3 ? rock : lower;
-    constexpr int kSteps = 60;
     int i = 0;
     for (const auto& b : beds) {
         const uint32_t seed = 0x51 + i;
@@ -145,24 +154,7 @@ void frozenSoilLayers(const Pen& p, double top, double bottom, int variant) {
             const double k = 1 + (swell - 1) * awayFromSides(p, x);
             return topAt(x) + std::max(0.0, b.thick * u * k + unevenEdge(p, seed + 17, 1.2 * u, x));
         };
-        cairo_new_path(cr);
-        for (int s = 0; s <= kSteps; ++s) cairo_line_to(cr, p.w * s / kSteps, topAt(p.w * s / kSteps));
-        for (int s = kSteps; s >= 0; --s) cairo_line_to(cr, p.w * s / kSteps, footAt(p.w * s / kSteps));
-        cairo_close_path(cr);
-        setCol(cr, fill);
-        cairo_fill(cr);
-        cairo_new_path(cr);
-        for (int s = 0; s <= kSteps; ++s) cairo_line_to(cr, p.w * s / kSteps, footAt(p.w * s / kSteps));
-        setCol(cr, alpha(dark(fill, 0.55), 0.7));
-        cairo_set_line_width(cr, std::max(1.0, 0.9 * u));
-        cairo_stroke(cr);
-        if (b.frost > 0) {
-            cairo_new_path(cr);
-            for (int s = 0; s <= kSteps; ++s) cairo_line_to(cr, p.w * s / kSteps, topAt(p.w * s / kSteps) + 0.6 * u);
-            setCol(cr, alpha(frost, b.frost));
-            cairo_set_line_width(cr, std::max(1.0, 1.0 * u));
-            cairo_stroke(cr);
-        }
+        paintBed(p, topAt, footAt, fill, 0.7, frost, b.frost, 1.0);
         ++i;
     }
     // a few outlined stones of varied size anywhere in the band

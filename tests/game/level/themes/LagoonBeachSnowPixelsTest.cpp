@@ -86,6 +86,25 @@ protected:
         return level;
     }
 
+    // A lagoon level's pools, from one shore's crest to the other's: water
+    // between two shores, 120 points across or more, over a floor no deeper
+    // than a pool's anywhere.
+    static std::vector<std::pair<float, float>> shallowPools(Catch_lagoon& lagoon) {
+        std::vector<std::pair<float, float>> pools;
+        const float line = lagoon._waterLevelY;
+        for (size_t i = 0; i < lagoon._crestSpans.size() && i < lagoon._shoreSlopes.size(); ++i) {
+            if (!(lagoon._shoreSlopes[i].x > 0 && lagoon._shoreSlopes[i].y > 0)) continue;
+            const float from = lagoon._crestSpans[i].x, to = lagoon._crestSpans[i].y;
+            bool shallow = true;
+            for (float x = from; x <= to; x += 10) {
+                const float g = lagoon.groundHeightUnder(x);
+                shallow = shallow && !std::isnan(g) && g >= line - Catch_lagoon::kPoolDeepest;
+            }
+            if (shallow && to - from >= 120) pools.emplace_back(from, to);
+        }
+        return pools;
+    }
+
     // The level with the camera showing `look` at the screen point `at`, as
     // the scene frames it: the level, the actors and the foreground move by
     // the camera, the backgrounds by the parallax factor.
@@ -856,17 +875,7 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolsFarBankMeetsTheWaterInACurveOverItsRefle
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
         const float line = lagoon->_waterLevelY;
-        for (size_t i = 0; i < lagoon->_crestSpans.size() && i < lagoon->_shoreSlopes.size(); ++i) {
-            // a pool: water between two shores over a floor no deeper than
-            // a pool's
-            if (!(lagoon->_shoreSlopes[i].x > 0 && lagoon->_shoreSlopes[i].y > 0)) continue;
-            const float from = lagoon->_crestSpans[i].x, to = lagoon->_crestSpans[i].y;
-            bool shallow = true;
-            for (float x = from; x <= to; x += 10) {
-                const float g = lagoon->groundHeightUnder(x);
-                shallow = shallow && !std::isnan(g) && g >= line - Catch_lagoon::kPoolDeepest;
-            }
-            if (!shallow || to - from < 120) continue;
+        for (const auto& [from, to] : shallowPools(*lagoon)) {
             const float middle = 0.5f * (from + to);
             SCOPED_TRACE("the pool at " + std::to_string(static_cast<int>(middle)));
             const RGBAImage picture = frameLevel(*level, Vec2(middle, line), Vec2(kWidth / 2, kHeight / 2));
@@ -942,15 +951,7 @@ TEST_F(LagoonBeachSnowPixelsTest, APoolsFarBankCurvesRoundThePoolInLightAndShade
         auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
         ASSERT_NE(lagoon, nullptr);
         const float line = lagoon->_waterLevelY;
-        for (size_t i = 0; i < lagoon->_crestSpans.size() && i < lagoon->_shoreSlopes.size(); ++i) {
-            if (!(lagoon->_shoreSlopes[i].x > 0 && lagoon->_shoreSlopes[i].y > 0)) continue;
-            const float from = lagoon->_crestSpans[i].x, to = lagoon->_crestSpans[i].y;
-            bool shallow = true;
-            for (float x = from; x <= to; x += 10) {
-                const float g = lagoon->groundHeightUnder(x);
-                shallow = shallow && !std::isnan(g) && g >= line - Catch_lagoon::kPoolDeepest;
-            }
-            if (!shallow || to - from < 120) continue;
+        for (const auto& [from, to] : shallowPools(*lagoon)) {
             const float middle = 0.5f * (from + to);
             SCOPED_TRACE("the pool at " + std::to_string(static_cast<int>(middle)));
             const RGBAImage picture = frameLevel(*level, Vec2(middle, line), Vec2(kWidth / 2, kHeight / 2));
