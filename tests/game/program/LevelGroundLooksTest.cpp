@@ -140,6 +140,52 @@ protected:
         Vec2 left, right;
         int middle = 0, dryLeft = 0, dryRight = 0;
     };
+    // A gap of level 61 as the picture shows it: the picture (RGBA, top row
+    // first), its size, pixels per point, the cliffs' tops, the gap's middle
+    // column, the dry sand's columns beside it, the lips' row and the
+    // water's line.
+    struct GapView {
+        const std::vector<unsigned char>& rgba;
+        int width, height;
+        float perPoint;
+        Vec2 left, right;
+        int middle, dryLeft, dryRight, lips, line;
+        const unsigned char* at(int x, int y) const { return pixelIn(rgba, width, x, y); }
+        double bright(int x, int y) const { return brightnessOf(at(x, y)); }
+        int points(float n) const { return std::max(1, static_cast<int>(std::lround(n * perPoint))); }
+    };
+
+    // Level 61 opens on its first gap, at 1136x640 and at 1024x768 (seed
+    // 7, the controls left out of the picture): `check` sees each gap in
+    // sight whose lips and water line are found, and each picture is kept
+    // for a look under `look` and its width.
+    void eachGapOf61(const std::string& look, const std::function<void(const GapView&)>& check) {
+        bool first = true;
+        for (const Shot& c : {Shot{61, 1136, 640}, Shot{61, 1024, 768}}) {
+            SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
+            first = false;
+            ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
+            int width = 0, height = 0;
+            const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+            ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+            Node* ground = beach->_groundLayer.get();
+            const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
+            for (const Catch_beach::Chasm& chasm : beach->_chasms) {
+                const GapColumns columns = gapColumns(ground, chasm, perPoint);
+                if (columns.dryLeft < 0 || columns.dryRight >= width) continue;
+                const int lips = static_cast<int>(std::lround(columns.left.y));
+                const int line = gapWaterLine(rgba, width, height, columns.middle, lips,
+                                              std::max(1, static_cast<int>(std::lround(10 * perPoint))));
+                if (lips < 0 || line < 0) continue;
+                SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
+                check(GapView{rgba, width, height, perPoint, columns.left, columns.right, columns.middle,
+                              columns.dryLeft, columns.dryRight, lips, line});
+            }
+            keepForALook(look + std::to_string(c.width), rgba, width, height);
+        }
+    }
+
     // The beach's rising blocks (its slopes' pictures).
     static constexpr const char* kBeachBlocks[] = {
         "beach_ground_1x1_1.png", "beach_ground_2x1_1.png", "beach_ground_2x1_2.png", "beach_ground_2x2_1.png",
@@ -1705,68 +1751,50 @@ TEST_F(LevelGroundLooks, TheBeachsGapDoesNotWidenDownToItsWater) {
 // (the steepest rise near two fifths of the contrast) and fell in one
 // upright line (the bands' edges within some 6 points).
 TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
-    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
-    bool first = true;
     int faces = 0;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        Node* ground = beach->_groundLayer.get();
-        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
-        const auto points = [&](float n) { return std::max(1, static_cast<int>(std::lround(n * perPoint))); };
-        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
-            if (dryLeft < 0 || dryRight >= width) continue;
-            const int lips = static_cast<int>(std::lround(left.y));
-            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
-            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
-            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-            for (const int step : {-1, 1}) {
-                SCOPED_TRACE(step < 0 ? "the left face" : "the right face");
-                ++faces;
-                const int dry = step < 0 ? dryLeft : dryRight;
-                int rows = 0, firm = 0;
-                const int cliff = static_cast<int>(std::lround(step < 0 ? left.x : right.x));
-                const int from = lips + points(20), to = line - points(60);
-                std::vector<std::vector<int>> bands(static_cast<size_t>((to - from) / points(24) + 1));
-                for (int y = from; y <= to; ++y) {
-                    const double far = brightnessOf(at(middle, y)), sand = brightnessOf(at(dry, y));
-                    if (sand - far < 40) continue;
-                    ++rows;
-                    double steepest = -1e9;
-                    int edge = cliff;
-                    for (int x = cliff - step * points(95); x != cliff - step * points(50); x += step) {
-                        const double rise = brightnessOf(at(x + step * points(2), y)) - brightnessOf(at(x, y));
-                        if (rise > steepest) {
-                            steepest = rise;
-                            edge = x;
-                        }
+    eachGapOf61("beach_gap_walls_", [&](const GapView& g) {
+        const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
+        const auto at = [&](int x, int y) { return g.at(x, y); };
+        const auto points = [&](float n) { return g.points(n); };
+        if (line - lips < points(120)) return;
+        for (const int step : {-1, 1}) {
+            SCOPED_TRACE(step < 0 ? "the left face" : "the right face");
+            ++faces;
+            const int dry = step < 0 ? dryLeft : dryRight;
+            int rows = 0, firm = 0;
+            const int cliff = static_cast<int>(std::lround(step < 0 ? left.x : right.x));
+            const int from = lips + points(20), to = line - points(60);
+            std::vector<std::vector<int>> bands(static_cast<size_t>((to - from) / points(24) + 1));
+            for (int y = from; y <= to; ++y) {
+                const double far = brightnessOf(at(middle, y)), sand = brightnessOf(at(dry, y));
+                if (sand - far < 40) continue;
+                ++rows;
+                double steepest = -1e9;
+                int edge = cliff;
+                for (int x = cliff - step * points(95); x != cliff - step * points(50); x += step) {
+                    const double rise = brightnessOf(at(x + step * points(2), y)) - brightnessOf(at(x, y));
+                    if (rise > steepest) {
+                        steepest = rise;
+                        edge = x;
                     }
-                    firm += steepest * 3 >= (sand - far) * 2;
-                    bands[static_cast<size_t>((y - from) / points(24))].push_back(edge);
                 }
-                ASSERT_GE(rows, points(60)) << "too little of the face in sight";
-                EXPECT_GE(firm * 2, rows) << firm << " of " << rows << " rows meet the wall in a firm edge";
-                std::vector<int> medians;
-                for (std::vector<int>& band : bands) {
-                    if (band.size() < static_cast<size_t>(points(12))) continue;
-                    std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
-                    medians.push_back(band[band.size() / 2]);
-                }
-                ASSERT_GE(medians.size(), 3u) << "too few bands of the face in sight";
-                const auto [lo, hi] = std::minmax_element(medians.begin(), medians.end());
-                EXPECT_GE(*hi - *lo, points(10))
-                    << "the wall's edge stands from column " << *lo << " to " << *hi << " down the face";
+                firm += steepest * 3 >= (sand - far) * 2;
+                bands[static_cast<size_t>((y - from) / points(24))].push_back(edge);
             }
+            ASSERT_GE(rows, points(60)) << "too little of the face in sight";
+            EXPECT_GE(firm * 2, rows) << firm << " of " << rows << " rows meet the wall in a firm edge";
+            std::vector<int> medians;
+            for (std::vector<int>& band : bands) {
+                if (band.size() < static_cast<size_t>(points(12))) continue;
+                std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
+                medians.push_back(band[band.size() / 2]);
+            }
+            ASSERT_GE(medians.size(), 3u) << "too few bands of the face in sight";
+            const auto [lo, hi] = std::minmax_element(medians.begin(), medians.end());
+            EXPECT_GE(*hi - *lo, points(10))
+                << "the wall's edge stands from column " << *lo << " to " << *hi << " down the face";
         }
-        keepForALook("beach_gap_walls_" + std::to_string(c.width), rgba, width, height);
-    }
+    });
     EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
 }
 
@@ -1785,61 +1813,43 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
 // beach's sand, its stripes running on through them in some half of those
 // rows, and read as a smear.
 TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
-    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
-    bool first = true;
     int faces = 0;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
-        Node* ground = beach->_groundLayer.get();
-        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
-        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
-        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
-            if (dryLeft < 0 || dryRight >= width) continue;
-            const int lips = static_cast<int>(std::lround(left.y));
-            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
-            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
-            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-            for (const int in : {1, -1}) {
-                SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
-                ++faces;
-                const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
-                const auto change = [&](int from, int to, int y) {
-                    std::vector<double> d;
-                    for (int n = points(from); n <= points(to); ++n)
-                        d.push_back(bright(cliff + in * n, y + 1) - bright(cliff + in * n, y));
-                    return d;
-                };
-                int stripes = 0, carried = 0;
-                std::string rows;
-                for (int y = lips + points(20); y < line - points(20); ++y) {
-                    const std::vector<double> sand = change(20, 32, y);
-                    const auto up = std::count_if(sand.begin(), sand.end(), [](double v) { return v >= 6; });
-                    const auto down = std::count_if(sand.begin(), sand.end(), [](double v) { return v <= -6; });
-                    if (std::max(up, down) * 5 < static_cast<long>(sand.size()) * 4) continue;
-                    ++stripes;
-                    std::vector<double> face = change(52, 62, y);
-                    std::nth_element(face.begin(), face.begin() + face.size() / 2, face.end());
-                    const double way = up > down ? 1 : -1;
-                    if (face[face.size() / 2] * way >= 3) {
-                        ++carried;
-                        rows += " " + std::to_string(y);
-                    }
+    eachGapOf61("beach_gap_opaque_faces_", [&](const GapView& g) {
+        const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
+        const auto bright = [&](int x, int y) { return g.bright(x, y); };
+        const auto points = [&](float n) { return g.points(n); };
+        if (line - lips < points(120)) return;
+        for (const int in : {1, -1}) {
+            SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
+            ++faces;
+            const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
+            const auto change = [&](int from, int to, int y) {
+                std::vector<double> d;
+                for (int n = points(from); n <= points(to); ++n)
+                    d.push_back(bright(cliff + in * n, y + 1) - bright(cliff + in * n, y));
+                return d;
+            };
+            int stripes = 0, carried = 0;
+            std::string rows;
+            for (int y = lips + points(20); y < line - points(20); ++y) {
+                const std::vector<double> sand = change(20, 32, y);
+                const auto up = std::count_if(sand.begin(), sand.end(), [](double v) { return v >= 6; });
+                const auto down = std::count_if(sand.begin(), sand.end(), [](double v) { return v <= -6; });
+                if (std::max(up, down) * 5 < static_cast<long>(sand.size()) * 4) continue;
+                ++stripes;
+                std::vector<double> face = change(52, 62, y);
+                std::nth_element(face.begin(), face.begin() + face.size() / 2, face.end());
+                const double way = up > down ? 1 : -1;
+                if (face[face.size() / 2] * way >= 3) {
+                    ++carried;
+                    rows += " " + std::to_string(y);
                 }
-                ASSERT_GE(stripes, 5) << "too few of the sand's stripes beside the face to judge it by";
-                EXPECT_LE(carried * 5, stripes)
-                    << carried << " of " << stripes << " of the sand's stripes run on into the face, on rows" << rows;
             }
+            ASSERT_GE(stripes, 5) << "too few of the sand's stripes beside the face to judge it by";
+            EXPECT_LE(carried * 5, stripes)
+                << carried << " of " << stripes << " of the sand's stripes run on into the face, on rows" << rows;
         }
-        keepForALook("beach_gap_opaque_faces_" + std::to_string(c.width), rgba, width, height);
-    }
+    });
     EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
 }
 
@@ -1854,61 +1864,43 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
 // some 41 points or more at a time, the far wall's sides straight beside
 // it: a dark rectangle set in the sand.
 TEST_F(LevelGroundLooks, TheBeachsGapFaceEdgesNeverRunStraightDownForLong) {
-    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
-    bool first = true;
     int faces = 0;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
-        Node* ground = beach->_groundLayer.get();
-        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
-        const auto points = [&](float n) { return std::max(1, static_cast<int>(std::lround(n * perPoint))); };
-        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
-            if (dryLeft < 0 || dryRight >= width) continue;
-            const int lips = static_cast<int>(std::lround(left.y));
-            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
-            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
-            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-            for (const int step : {-1, 1}) {
-                SCOPED_TRACE(step < 0 ? "the left face" : "the right face");
-                ++faces;
-                const int cliff = static_cast<int>(std::lround(step < 0 ? left.x : right.x));
-                int longest = 0, run = 0, column = -1, at = -1, straight = -1;
-                for (int y = lips + points(10); y <= line - points(10); ++y) {
-                    double steepest = -1e9;
-                    int edge = cliff;
-                    for (int x = cliff - step * points(95); x != cliff - step * points(50); x += step) {
-                        const double rise = bright(x + step * points(2), y) - bright(x, y);
-                        if (rise > steepest) {
-                            steepest = rise;
-                            edge = x;
-                        }
-                    }
-                    if (column >= 0 && std::abs(edge - column) <= points(1)) {
-                        ++run;
-                    } else {
-                        column = edge;
-                        run = 1;
-                    }
-                    if (run > longest) {
-                        longest = run;
-                        at = y;
-                        straight = column;
+    eachGapOf61("beach_gap_edges_", [&](const GapView& g) {
+        const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
+        const auto bright = [&](int x, int y) { return g.bright(x, y); };
+        const auto points = [&](float n) { return g.points(n); };
+        if (line - lips < points(120)) return;
+        for (const int step : {-1, 1}) {
+            SCOPED_TRACE(step < 0 ? "the left face" : "the right face");
+            ++faces;
+            const int cliff = static_cast<int>(std::lround(step < 0 ? left.x : right.x));
+            int longest = 0, run = 0, column = -1, at = -1, straight = -1;
+            for (int y = lips + points(10); y <= line - points(10); ++y) {
+                double steepest = -1e9;
+                int edge = cliff;
+                for (int x = cliff - step * points(95); x != cliff - step * points(50); x += step) {
+                    const double rise = bright(x + step * points(2), y) - bright(x, y);
+                    if (rise > steepest) {
+                        steepest = rise;
+                        edge = x;
                     }
                 }
-                EXPECT_LT(longest, points(30)) << "the face's edge runs straight down column " << straight << " over "
-                                               << longest << " rows, to row " << at;
+                if (column >= 0 && std::abs(edge - column) <= points(1)) {
+                    ++run;
+                } else {
+                    column = edge;
+                    run = 1;
+                }
+                if (run > longest) {
+                    longest = run;
+                    at = y;
+                    straight = column;
+                }
             }
+            EXPECT_LT(longest, points(30)) << "the face's edge runs straight down column " << straight << " over "
+                                           << longest << " rows, to row " << at;
         }
-        keepForALook("beach_gap_edges_" + std::to_string(c.width), rgba, width, height);
-    }
+    });
     EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
 }
 
@@ -1930,104 +1922,84 @@ TEST_F(LevelGroundLooks, TheBeachsGapFaceEdgesNeverRunStraightDownForLong) {
 // about it, and it was one brown some 85 away from the sand, as dark
 // toward its cut but no cooler: a post.
 TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
-    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
-    bool first = true;
     int faces = 0;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto bright = [&](int x, int y) { return brightnessOf(pixelIn(rgba, width, x, y)); };
-        Node* ground = beach->_groundLayer.get();
-        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
-        const auto points = [&](float n) { return std::max(1, static_cast<int>(std::lround(n * perPoint))); };
-        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
-            if (dryLeft < 0 || dryRight >= width) continue;
-            const int lips = static_cast<int>(std::lround(left.y));
-            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
-            if (lips < 0 || line < 0 || line - lips < points(120)) continue;
-            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-            for (const int in : {1, -1}) {
-                SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
-                ++faces;
-                const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
-                // the steepest change of brightness `way` (+1 a rise, -1 a
-                // fall) walking from `from` to `to` points in on row y
-                const auto steepest = [&](int from, int to, int way, int y) {
-                    const int step = from < to ? 1 : -1;
-                    double most = -1e9;
-                    int column = cliff + in * points(from);
-                    for (int n = points(from); n != points(to); n += step) {
-                        const int x = cliff + in * n, ahead = cliff + in * (n + step * points(2));
-                        const double change = way * (bright(ahead, y) - bright(x, y));
-                        if (change > most) {
-                            most = change;
-                            column = x;
-                        }
+    eachGapOf61("beach_gap_face_break_", [&](const GapView& g) {
+        const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
+        const auto bright = [&](int x, int y) { return g.bright(x, y); };
+        const auto points = [&](float n) { return g.points(n); };
+        if (line - lips < points(120)) return;
+        for (const int in : {1, -1}) {
+            SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
+            ++faces;
+            const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
+            // the steepest change of brightness `way` (+1 a rise, -1 a
+            // fall) walking from `from` to `to` points in on row y
+            const auto steepest = [&](int from, int to, int way, int y) {
+                const int step = from < to ? 1 : -1;
+                double most = -1e9;
+                int column = cliff + in * points(from);
+                for (int n = points(from); n != points(to); n += step) {
+                    const int x = cliff + in * n, ahead = cliff + in * (n + step * points(2));
+                    const double change = way * (bright(ahead, y) - bright(x, y));
+                    if (change > most) {
+                        most = change;
+                        column = x;
                     }
-                    return column;
-                };
-                std::array<double, 3> sand{}, lit{}, cut{};
-                int rows = 0;
-                std::vector<std::vector<int>> bands;
-                for (int y = lips + points(20); y <= line - points(30); ++y) {
-                    const int brk = steepest(26, 54, -1, y), edge = steepest(95, 50, 1, y);
-                    const auto band = static_cast<size_t>((y - lips - points(20)) / points(20));
-                    if (bands.size() <= band) bands.resize(band + 1);
-                    bands[band].push_back(brk * in);
-                    const auto add = [&](std::array<double, 3>& sum, int x0, int x1) {
-                        for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
-                            for (int k = 0; k < 3; ++k)
-                                sum[static_cast<size_t>(k)] +=
-                                    pixelIn(rgba, width, x, y)[k] / double(std::abs(x1 - x0) + 1);
-                    };
-                    add(sand, brk - in * points(14), brk - in * points(6));
-                    add(lit, brk + in * points(5), brk + in * points(10));
-                    add(cut, edge - in * points(8), edge - in * points(4));
-                    ++rows;
                 }
-                ASSERT_GE(rows, points(60)) << "too little of the face in sight";
-                int ragged = 0, judged = 0;
-                std::string spreads;
-                for (std::vector<int>& band : bands) {
-                    if (band.size() < static_cast<size_t>(points(12))) continue;
-                    std::sort(band.begin(), band.end());
-                    const int spread = band[band.size() * 9 / 10] - band[band.size() / 10];
-                    ++judged;
-                    ragged += spread >= points(4);
-                    spreads += " " + std::to_string(spread);
-                }
-                ASSERT_GE(judged, 3) << "too few bands of the face in sight";
-                EXPECT_GE(ragged * 2, judged) << "the face's front keeps to one column, its spread in pixels over "
-                                              << "each 20 points of rows" << spreads;
-                for (auto* sum : {&sand, &lit, &cut})
-                    for (double& v : *sum) v /= rows;
-                const double apart =
-                    std::sqrt((lit[0] - sand[0]) * (lit[0] - sand[0]) + (lit[1] - sand[1]) * (lit[1] - sand[1]) +
-                              (lit[2] - sand[2]) * (lit[2] - sand[2]));
-                const auto colour = [](const std::array<double, 3>& v) {
-                    return std::to_string(std::lround(v[0])) + ", " + std::to_string(std::lround(v[1])) + ", " +
-                           std::to_string(std::lround(v[2]));
+                return column;
+            };
+            std::array<double, 3> sand{}, lit{}, cut{};
+            int rows = 0;
+            std::vector<std::vector<int>> bands;
+            for (int y = lips + points(20); y <= line - points(30); ++y) {
+                const int brk = steepest(26, 54, -1, y), edge = steepest(95, 50, 1, y);
+                const auto band = static_cast<size_t>((y - lips - points(20)) / points(20));
+                if (bands.size() <= band) bands.resize(band + 1);
+                bands[band].push_back(brk * in);
+                const auto add = [&](std::array<double, 3>& sum, int x0, int x1) {
+                    for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+                        for (int k = 0; k < 3; ++k)
+                            sum[static_cast<size_t>(k)] +=
+                                pixelIn(rgba, width, x, y)[k] / double(std::abs(x1 - x0) + 1);
                 };
-                EXPECT_LE(apart, 40) << "the face's lit part (" << colour(lit) << ") is " << apart
-                                     << " from the sand beside it (" << colour(sand) << ")";
-                const auto luma = [](const std::array<double, 3>& v) {
-                    return 0.299 * v[0] + 0.587 * v[1] + 0.114 * v[2];
-                };
-                EXPECT_GE(luma(lit) - luma(cut), 20) << "the face toward its cut (" << colour(cut)
-                                                     << ") is hardly darker than its lit part (" << colour(lit) << ")";
-                EXPECT_GE(cut[2] / cut[0] - lit[2] / lit[0], 0.05)
-                    << "the face toward its cut (" << colour(cut) << ") is no cooler than its lit part (" << colour(lit)
-                    << ")";
+                add(sand, brk - in * points(14), brk - in * points(6));
+                add(lit, brk + in * points(5), brk + in * points(10));
+                add(cut, edge - in * points(8), edge - in * points(4));
+                ++rows;
             }
+            ASSERT_GE(rows, points(60)) << "too little of the face in sight";
+            int ragged = 0, judged = 0;
+            std::string spreads;
+            for (std::vector<int>& band : bands) {
+                if (band.size() < static_cast<size_t>(points(12))) continue;
+                std::sort(band.begin(), band.end());
+                const int spread = band[band.size() * 9 / 10] - band[band.size() / 10];
+                ++judged;
+                ragged += spread >= points(4);
+                spreads += " " + std::to_string(spread);
+            }
+            ASSERT_GE(judged, 3) << "too few bands of the face in sight";
+            EXPECT_GE(ragged * 2, judged) << "the face's front keeps to one column, its spread in pixels over "
+                                          << "each 20 points of rows" << spreads;
+            for (auto* sum : {&sand, &lit, &cut})
+                for (double& v : *sum) v /= rows;
+            const double apart =
+                std::sqrt((lit[0] - sand[0]) * (lit[0] - sand[0]) + (lit[1] - sand[1]) * (lit[1] - sand[1]) +
+                          (lit[2] - sand[2]) * (lit[2] - sand[2]));
+            const auto colour = [](const std::array<double, 3>& v) {
+                return std::to_string(std::lround(v[0])) + ", " + std::to_string(std::lround(v[1])) + ", " +
+                       std::to_string(std::lround(v[2]));
+            };
+            EXPECT_LE(apart, 40) << "the face's lit part (" << colour(lit) << ") is " << apart
+                                 << " from the sand beside it (" << colour(sand) << ")";
+            const auto luma = [](const std::array<double, 3>& v) { return 0.299 * v[0] + 0.587 * v[1] + 0.114 * v[2]; };
+            EXPECT_GE(luma(lit) - luma(cut), 20) << "the face toward its cut (" << colour(cut)
+                                                 << ") is hardly darker than its lit part (" << colour(lit) << ")";
+            EXPECT_GE(cut[2] / cut[0] - lit[2] / lit[0], 0.05)
+                << "the face toward its cut (" << colour(cut) << ") is no cooler than its lit part (" << colour(lit)
+                << ")";
         }
-        keepForALook("beach_gap_face_break_" + std::to_string(c.width), rgba, width, height);
-    }
+    });
     EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
 }
 
@@ -2043,51 +2015,33 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
 // foot beside the water as dark columns of wet sand, with sand heaped out
 // from them into it.
 TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFacesFronts) {
-    const Shot shots[] = {{61, 1136, 640}, {61, 1024, 768}};
-    bool first = true;
     int faces = 0;
-    for (const Shot& c : shots) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first, "7"));
-        first = false;
-        ASSERT_NE(beach, nullptr) << "the level did not open as the beach";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        Node* ground = beach->_groundLayer.get();
-        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).x - pixelOf(ground, Vec2(1, 0)).x);
-        const auto points = [&](float n) { return static_cast<int>(std::lround(n * perPoint)); };
-        for (const Catch_beach::Chasm& chasm : beach->_chasms) {
-            const auto [left, right, middle, dryLeft, dryRight] = gapColumns(ground, chasm, perPoint);
-            if (dryLeft < 0 || dryRight >= width) continue;
-            const int lips = static_cast<int>(std::lround(left.y));
-            const int line = gapWaterLine(rgba, width, height, middle, lips, points(10));
-            if (lips < 0 || line < 0 || line + points(40) >= height) continue;
-            SCOPED_TRACE("the gap from x " + std::to_string(chasm.left));
-            for (const int in : {1, -1}) {
-                SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
-                ++faces;
-                const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
-                int all = 0, water = 0;
-                std::string firstDry;
-                for (int y = line + points(16); y <= std::min(height - 1, line + points(100)); ++y) {
-                    for (int x = cliff + in * points(54); x != middle; x += in) {
-                        const unsigned char* px = pixelIn(rgba, width, x, y);
-                        ++all;
-                        if (px[2] >= px[0] + 40)
-                            ++water;
-                        else if (firstDry.empty())
-                            firstDry = "x " + std::to_string(x) + ", row " + std::to_string(y);
-                    }
+    eachGapOf61("beach_gap_water_between_", [&](const GapView& g) {
+        const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
+        const auto points = [&](float n) { return g.points(n); };
+        if (line + points(40) >= height) return;
+        for (const int in : {1, -1}) {
+            SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
+            ++faces;
+            const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
+            int all = 0, water = 0;
+            std::string firstDry;
+            for (int y = line + points(16); y <= std::min(height - 1, line + points(100)); ++y) {
+                for (int x = cliff + in * points(54); x != middle; x += in) {
+                    const unsigned char* px = pixelIn(rgba, width, x, y);
+                    ++all;
+                    if (px[2] >= px[0] + 40)
+                        ++water;
+                    else if (firstDry.empty())
+                        firstDry = "x " + std::to_string(x) + ", row " + std::to_string(y);
                 }
-                ASSERT_GT(all, 0);
-                EXPECT_GE(water * 20, all * 19)
-                    << water << " of " << all << " pixels between the faces under the water are water, the first "
-                    << "that is not at " << firstDry;
             }
+            ASSERT_GT(all, 0);
+            EXPECT_GE(water * 20, all * 19)
+                << water << " of " << all << " pixels between the faces under the water are water, the first "
+                << "that is not at " << firstDry;
         }
-        keepForALook("beach_gap_water_between_" + std::to_string(c.width), rgba, width, height);
-    }
+    });
     EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
 }
 
