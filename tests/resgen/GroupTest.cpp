@@ -206,6 +206,10 @@ TEST_F(GroupTest, RefusesBadManifests) {
         {"unknown kind", R"({"name": "a.png", "kind": "sparkle", "size": [4, 4]})", "unknown kind"},
         {"unknown key", R"({"name": "a.png", "sise": [4, 4]})", "unknown key \"sise\""},
         {"sized empty frame", R"({"name": "empty_x.png", "kind": "empty", "size": [2, 2]})", "1x1"},
+        {"params not an object", R"({"name": "a.png", "size": [4, 4], "params": [2]})",
+         "\"params\" must be an object of numbers"},
+        {"a param not a number", R"({"name": "a.png", "size": [4, 4], "params": {"variant": "second"}})",
+         "\"params\" \"variant\" must be a number"},
         {"too big for one texture", R"({"name": "huge_%d.png", "range": [1, 5], "size": [2000, 2000]})",
          "more than 4096"},
     };

@@ -6,6 +6,7 @@
 // draws beyond its subject is the frame's "detail" (a side, a state, a
 // colour, a number); the name only seeds the small variations of a picture.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct ArtRecipe {
     // The drawn top of each point column is written for the game, which
     // builds the frame's solid outline on it (see frameTopsJson).
     bool tops = false;
+    // The numbers a recipe takes for how to draw it (a tile's variant, the
+    // end of a ridge, how high its foam lies): the manifest's "params".
+    std::map<std::string, double> params;
+    // One of them, or `otherwise` when the manifest gives none.
+    double param(const std::string& key, double otherwise = 0) const {
+        const auto it = params.find(key);
+        return it == params.end() ? otherwise : it->second;
+    }
 };
 
 // What drawing a recipe did: the recipe used and the text written on the

@@ -107,7 +107,7 @@ GroupManifest loadGroupManifest(const std::string& path) {
         if (!e.is_object()) throw Error(where + ": must be an object");
         checkKeys(e,
                   {"name", "range", "kind", "size", "caption", "text", "tint", "ninepart", "cell", "numbered", "hollow",
-                   "subject", "detail", "tops", "comment"},
+                   "subject", "detail", "tops", "params", "comment"},
                   where);
         if (e.contains("name") && e["name"].is_string()) where += " (" + e["name"].get<std::string>() + ")";
         if (e.contains("ninepart") && e["ninepart"].is_string())
@@ -135,6 +135,13 @@ GroupManifest loadGroupManifest(const std::string& path) {
         recipe.hollow = e.value("hollow", false);
         if (e.contains("tops") && !e["tops"].is_boolean()) throw Error(where + ": \"tops\" must be true or false");
         recipe.tops = e.value("tops", false);
+        if (e.contains("params")) {
+            if (!e["params"].is_object()) throw Error(where + ": \"params\" must be an object of numbers");
+            for (const auto& [key, value] : e["params"].items()) {
+                if (!value.is_number()) throw Error(where + ": \"params\" \"" + key + "\" must be a number");
+                recipe.params[key] = value.get<double>();
+            }
+        }
         recipe.group = m.group;
         // Every frame names the recipe that draws it; nothing is guessed
         // from its name.

@@ -851,13 +851,22 @@ void paintSurfend(const Job& j) {
     drawSurfEnd(j.p, j.w.has("right"));
 }
 
+// A dune's params: "foamThirds", how many thirds of the ridge's height its
+// wet sand and foam lace lie at behind the crest (none without it); for an
+// end, "end" (1 the left, 2 the right) and "level" (1: the ridge runs on
+// level and only the lace runs in or out).
+double duneFoamHeight(const Job& j) {
+    const double thirds = j.s.param("foamThirds");
+    return thirds > 0 ? thirds / 3 : 1.0;
+}
+
 void paintDune(const Job& j) {
-    drawDuneBack(j.p, j.seed, 0, j.w.has("foam"), false, j.w.has("thirds") ? 2.0 / 3 : 1.0);
+    drawDuneBack(j.p, j.seed, 0, j.s.param("foamThirds") > 0, false, duneFoamHeight(j));
 }
 
 void paintDuneend(const Job& j) {
-    drawDuneBack(j.p, j.seed, j.w.has("right") ? 2 : 1, j.w.has("foam"), j.w.has("level"),
-                 j.w.has("thirds") ? 2.0 / 3 : 1.0);
+    drawDuneBack(j.p, j.seed, static_cast<int>(j.s.param("end", 1)), j.s.param("foamThirds") > 0,
+                 j.s.param("level") > 0, duneFoamHeight(j));
 }
 
 // The sea in the bottom of a gap between two sandy cliffs, seen from the

@@ -1205,9 +1205,7 @@ void paintHidingwindow(const Job& j) {
 }
 
 void paintFrozenrock(const Job& j) {
-    const Pen& p = j.p;
-    const Words& w = j.w;
-    drawFrozenRock(p, w);
+    drawFrozenRock(j.p, j.w, j.s);
 }
 
 void paintSkyline(const Job& j) {

@@ -130,12 +130,12 @@ void drawPitchedRoof(const Pen& p, const Words& w, Surface s, uint32_t seed) {
 
 // The ridge roll the level lays over a slope's top: a half-round tile laid
 // over the top course, its middle the picture's middle, lit along its top
-// (slate on a metal building, clay on a brick one).
+// (slate on a metal building, clay on a brick one: its param "slate" 1).
 void paintRidgeroll(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
     const double u = p.u, l = std::max(1.0, 1.2 * u);
-    const RoofColours c = roofColours(j.w.has("slate") ? Surface::Metal : Surface::Brick);
+    const RoofColours c = roofColours(j.s.param("slate") > 0 ? Surface::Metal : Surface::Brick);
     const double cx = p.w / 2, cy = p.h / 2;
     oval(cr, cx, cy, 6 * u, 5 * u);
     fillStroke(p, light(c.face, 0.1), c.edge, l);

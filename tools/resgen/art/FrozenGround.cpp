@@ -178,17 +178,17 @@ void frozenSoilLayers(const Pen& p, double top, double bottom, int variant) {
     }
 }
 
-// The variant a frozen-ground tile's detail names ("second", "third").
-int frozenVariant(const Words& w) {
-    return w.has("third") ? 2 : w.has("second") ? 1 : 0;
+// The variant of a frozen-ground tile its params give (0 to 2).
+int frozenVariant(const ArtRecipe& s) {
+    return static_cast<int>(s.param("variant"));
 }
-// The row of layers a layers tile's detail names: the upper row (a soil
-// of its own over the lower) or the lower, over the rock.
-int frozenRowVariant(const Words& w) {
-    return (w.has("upper") ? 6 : 0) + frozenVariant(w);
+// The row of layers a layers tile's params give: the upper row (a soil of
+// its own over the lower) or the lower, over the rock.
+int frozenRowVariant(const ArtRecipe& s) {
+    return (s.param("upper") > 0 ? 6 : 0) + frozenVariant(s);
 }
 
-void drawFrozenRock(const Pen& p, const Words& w) {
+void drawFrozenRock(const Pen& p, const Words& w, const ArtRecipe& s) {
     cairo_t* cr = p.cr;
     const double u = p.u;
     const Theme& t = themeNamed("snow");
@@ -206,7 +206,7 @@ void drawFrozenRock(const Pen& p, const Words& w) {
         cairo_rectangle(cr, 0, 0, p.w, p.h);
         setCol(cr, t.soil);
         cairo_fill(cr);
-        frozenSoilLayers(p, p.h * 0.06, p.h * 0.78, frozenRowVariant(w));
+        frozenSoilLayers(p, p.h * 0.06, p.h * 0.78, frozenRowVariant(s));
         return;
     }
     const Col rock = hex(0x5a606e);
@@ -232,7 +232,7 @@ void drawFrozenRock(const Pen& p, const Words& w) {
     cairo_set_source(cr, d);
     cairo_fill(cr);
     cairo_pattern_destroy(d);
-    frozenSoilLayers(p, fade, soilEnd, 3 + frozenVariant(w));
+    frozenSoilLayers(p, fade, soilEnd, 3 + frozenVariant(s));
     // the rock's strata: beds of uneven thickness with inked feet, the
     // lighter ones rimed along their tops
     const struct {
@@ -240,7 +240,7 @@ void drawFrozenRock(const Pen& p, const Words& w) {
         bool lighter;
     } beds[] = {{0.5, 10, 3, 0.4, true}, {0.66, 7, 2.5, 0.8, false}, {0.8, 12, 3.5, 0.5, true}};
     // (each variant bends them its own way across its middle)
-    const int variant = frozenVariant(w);
+    const int variant = frozenVariant(s);
     const uint32_t seed = 0x5a0c + 0x35 * static_cast<uint32_t>(variant);
     uint32_t bedSeed = 0x5b01;
     int bed = 0;
