@@ -848,7 +848,7 @@ void paintSurf(const Job& j) {
 }
 
 void paintSurfend(const Job& j) {
-    drawSurfEnd(j.p, j.w.has("right"));
+    drawSurfEnd(j.p, j.s.param("end", 1) == 2);
 }
 
 // A dune's params: "foamThirds", how many thirds of the ridge's height its
