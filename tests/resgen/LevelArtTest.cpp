@@ -1063,6 +1063,22 @@ TEST_F(LevelArt, ARoofsEndIsCappedWithAnEndStoneOverTheRimsShadedEnd) {
         }
 }
 
+// The gutter under a slope's eaves is the channel alone, seen end on: across
+// its middle row (4 points down) it is solid steel over ten points or more
+// of its 14, and nothing of it lies deeper than 8 points under its top. Its
+// outlet hung a stub of downpipe 12 points under the eaves that ended in
+// the air (level 135's left eave).
+TEST_F(LevelArt, TheEavesGutterIsAChannelWithNoStubOfPipeUnderIt) {
+    const SheetFrame f = sheetFrame("level_assets_city", "city_ground_gutter.png");
+    ASSERT_TRUE(f.ok);
+    const double u = f.w / 14.0; // pixels per point
+    EXPECT_GE(opaqueWidthAt(f, static_cast<int>(4 * u)), 10 * u) << "no channel across the gutter";
+    int under = 0;
+    for (int y = static_cast<int>(std::ceil(8 * u)); y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) under += f.at(x, y)[3] > 40;
+    EXPECT_EQ(under, 0) << "pixels of pipe hang under the gutter's channel";
+}
+
 // The swamp's far trees hang so high behind the far hills that often only a
 // band under their crowns shows below the screen's top, a band that moves
 // with the camera. What shows there must read as a tree's leaves: each is a
@@ -2016,6 +2032,73 @@ TEST_F(LevelArt, TheSnowsTreeStumpsFlareIntoRootsAndShowRingsOnTheirTop) {
             mostRings = std::max(mostRings, rings);
         }
         EXPECT_GE(mostRings, 4) << "no growth rings on the top";
+    }
+}
+
+// The skis and the ski pole the snow sticks in the ground stand upright in
+// a heap of snow. Each stands straight up its frame: in every row from a
+// tenth to seven tenths of the way down, the middle of what is drawn lies
+// within 1.5 points of the frame's middle, and it reaches up to 4 points
+// under the frame's top; a ski is wider than a pole (4 points or more
+// across half-way up, the pole 3 or less). The heaps are snow: of their
+// drawn pixels three in four or more are light (brightness 170 or more). No
+// pixel of any of them is a leaf's green (green 30 or more over both red
+// and blue). Drawn as branches they were a thin leafy spike leaning across
+// its frame over a green tuft: a small pine fallen over (level 96).
+TEST_F(LevelArt, TheSnowsSkisAndPoleStandUprightInAHeapOfSnow) {
+    const auto leafGreen = [](const unsigned char* c) { return c[3] > 100 && c[1] >= c[0] + 30 && c[1] >= c[2] + 30; };
+    const struct {
+        const char* frame;
+        double width; // points
+        bool ski;
+    } standing[] = {{"snow_branch_ski_1.png", 12, true},
+                    {"snow_branch_ski_2.png", 12, true},
+                    {"snow_branch_stick_1.png", 6, false}};
+    for (const auto& s : standing) {
+        SCOPED_TRACE(s.frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", s.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.w / s.width;
+        double lean = 0;
+        int worst = -1;
+        for (int y = f.h / 10; y < f.h * 7 / 10; ++y) {
+            int left = f.w, right = -1;
+            for (int x = 0; x < f.w; ++x)
+                if (f.at(x, y)[3] > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            ASSERT_GE(right, left) << "nothing drawn at row " << y;
+            const double off = std::fabs((left + right + 1) / 2.0 - f.w / 2.0);
+            if (off > lean) lean = off, worst = y;
+        }
+        EXPECT_LE(lean, 1.5 * u) << "leaning " << lean / u << " points off the middle at row " << worst;
+        EXPECT_GT(opaqueWidthAt(f, static_cast<int>(4 * u)), 0) << "not reaching up its frame";
+        if (s.ski)
+            EXPECT_GE(opaqueWidthAt(f, f.h / 2), 4 * u) << "a ski as thin as a stick";
+        else
+            EXPECT_LE(opaqueWidthAt(f, f.h / 2), 3 * u) << "a pole as wide as a ski";
+        int green = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) green += leafGreen(f.at(x, y));
+        EXPECT_EQ(green, 0) << "leaves on it";
+    }
+    for (const char* frame : {"snow_branch_ski_base.png", "snow_branch_stick_base.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_snow", frame);
+        ASSERT_TRUE(f.ok);
+        int drawn = 0, light = 0, green = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] < 128) continue;
+                ++drawn;
+                light += brightnessOf(c) >= 170;
+                green += leafGreen(c);
+            }
+        ASSERT_GT(drawn, 0) << "no heap drawn";
+        EXPECT_GE(light * 4, drawn * 3) << "a heap of " << drawn << " pixels, " << light << " of them light";
+        EXPECT_EQ(green, 0) << "leaves in the heap";
     }
 }
 

@@ -1184,6 +1184,7 @@ void paintWallcoping(const Job& j);
 void paintFlashing(const Job& j);
 void paintRidgeroll(const Job& j);
 void paintEavesgutter(const Job& j);
+void paintSkistand(const Job& j);
 void paintStilthouse(const Job& j);
 void paintJetty(const Job& j);
 void paintRoofvent(const Job& j);

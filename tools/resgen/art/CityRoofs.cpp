@@ -143,8 +143,10 @@ void paintRidgeroll(const Job& j) {
 }
 
 // The gutter the level hangs under a slope's eaves: a half-round steel
-// channel seen end on, its top a point under the picture's top, its
-// outlet hanging from it; the eaves' end lies at the picture's left.
+// channel seen end on, its top a point under the picture's top; the eaves'
+// end lies at the picture's left. It has no outlet: a stub of downpipe
+// hanging a few points under the eaves and ending in the air read as a
+// broken pipe.
 void paintEavesgutter(const Job& j) {
     const Pen& p = j.p;
     cairo_t* cr = p.cr;
@@ -153,8 +155,6 @@ void paintEavesgutter(const Job& j) {
     rrect(cr, 0.5 * u, gy - 2 * u, 12 * u, 6 * u, 2.5 * u);
     fillStroke(p, kSteel, dark(kSteel, 0.45), l);
     strokeLine(p, 1.5 * u, gy - 1.2 * u, 11 * u, gy - 1.2 * u, std::max(1.0, 0.8 * u), light(kSteel, 0.5));
-    cairo_rectangle(cr, 3 * u, gy + 4 * u, 4 * u, 8 * u);
-    fillStroke(p, dark(kSteel, 0.85), dark(kSteel, 0.45), std::max(1.0, 0.8 * u));
 }
 
 } // namespace resgen::art

@@ -182,6 +182,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"sidewall", paintRoof},                     // Buildings.cpp
         {"skeleton", paintSkeleton},                 // Creatures.cpp
         {"sky", paintSky},                           // Land.cpp
+        {"skistand", paintSkistand},                 // SnowSkis.cpp
         {"skyline", paintSkyline},                   // Buildings.cpp
         {"slotmachine", paintSlotmachine},           // Interface.cpp
         {"smoke", paintSmoke},                       // Effects.cpp
