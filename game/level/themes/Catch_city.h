@@ -134,8 +134,14 @@ public:
     // building's side wall rising from the roof, down past the roof's rim
     // and the fronts as deep as a building's end wall.
     void addWallOverSlope(float x, float y, bool mirrored, float angle, bool risesAway, const gx::Color3B& colour);
-    // That wall rises this far over the roof's line, past its deck's top.
+    // A taller part's corner over a slope's top rises this far over the
+    // roof's line, past its deck's top.
     static constexpr float kWallOverRoof = 24;
+    // The side wall at a slope's foot rises only to the slope's line over
+    // the wall's outer side, where the eaves' first course rests on it (and
+    // never less than this over the lower roof's line, past its rim): as
+    // tall as a corner it stood over the ramp's foot as a post.
+    static constexpr float kFootWallLeast = 4;
     // The facade windows and signs that a wall at a slope's foot runs down
     // across are hidden (a window cut by the wall read as drawn through
     // it); once the facades are decorated, drawing no random numbers.

@@ -477,6 +477,8 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     // wall: the rim and the eaves' first course end against brick and not
     // in a cut, and the sloped building's front (the wall under its slope)
     // is its own, not the lower building's front running on under tiles.
+    // There its top, and the coping on it, lie where the slope crosses the
+    // face's outer side, level with the eaves.
     // Over a slope's top the taller part's corner shows over the tiles and
     // again under them, down the fronts.
     constexpr float kFace = 40 * 0.24f;
@@ -485,7 +487,8 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     const float out = mirrored ? 1.0f : -1.0f;
     const float rise = kFace * std::fabs(std::tan(angle / 57.29578f));
     const float foot = risesAway ? y + rise : y - rise;
-    const float top = y + kWallOverRoof;
+    const float top =
+        risesAway ? std::max(groundPointAtX(gx::Vec2(x + out * kFace, y)).y, y + kFootWallLeast) : y + kWallOverRoof;
     if (risesAway) {
         addFaceDownTheFronts(x, top, y, mirrored, colour, "wall at a slope's foot");
     } else {

@@ -5483,14 +5483,20 @@ TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
 // sloped building's side wall rises from that roof: in the columns 2 to 7
 // points out from the flat roof's end, over the slope's first course, the
 // rows from 120 points under the roof's line (down the fronts, where the two
-// buildings meet, past the roof's rim) to 20 over it (beside its deck) show
-// the wall's face in the sloped building's colour a shade darker (five
+// buildings meet, past the roof's rim) to 3 over it (beside its deck's edge)
+// show the wall's face in the sloped building's colour a shade darker (five
 // sixths as bright), nine points in ten or more, and a steel flashing lies
 // along the slope 10 to 16 points out (4 or more grey pixels on the slope's
-// line). The roof's deck and rim stopped in a bare cut with the night sky
-// over the eaves beside them, and the lower building's front ran on under
-// the slope (levels 130 and 135, a gable's foot on the left; level 170, a
-// ramp climbing to the right).
+// line). The wall ends level with the eaves: in those columns, from 5
+// points over the slope's line where it crosses the face's outer side (9.6
+// points out) up to 20 over the roof's line, no point is the wall's face,
+// and up to 30 over it none is the coping's light grey stone (brightness 150
+// or more, its channels within 40 of each other). The roof's deck and rim stopped in a
+// bare cut with the night sky over the eaves beside them, and the lower
+// building's front ran on under the slope (levels 130 and 135, a gable's
+// foot on the left; level 170, a ramp climbing to the right); then the wall
+// rose 24 points over the roof, its coping a post standing over the ramp's
+// foot.
 TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
     const struct {
         int level, width, height;
@@ -5510,12 +5516,26 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
         const float out = join.slopeRight ? 1.0f : -1.0f;
         ASSERT_NEAR(city->groundPointAtX(Vec2(join.x - out * 5, 0)).y, join.roof, 0.5f) << "no flat roof there";
         ASSERT_GT(city->groundPointAtX(Vec2(join.x + out * 20, 0)).y, join.roof + 1) << "no slope rises from it";
-        const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out,
-                                    city->getBuildingColorAtX(join.x + out * 20), -120);
-        ASSERT_GE(j.points, 1000) << "the join is not in view";
+        const Color3B tint = city->getBuildingColorAtX(join.x + out * 20);
+        const RoofJoin j = roofJoin(city, rgba, width, height, join.x, join.roof, out, tint, -120, 3);
+        ASSERT_GE(j.points, 500) << "the join is not in view";
         EXPECT_GE(j.face * 10, j.points * 9)
             << j.face << " of " << j.points << " points at the slope's foot show a wall";
         EXPECT_GE(j.steel, 4) << "no flashing where the slope meets the wall";
+        const float eaves = city->groundPointAtX(Vec2(join.x + out * 9.6f, 0)).y - join.roof;
+        const RoofJoin over = roofJoin(city, rgba, width, height, join.x, join.roof, out, tint, eaves + 5, 20);
+        ASSERT_GE(over.points, 20) << "the sky over the wall is not in view";
+        EXPECT_EQ(over.face, 0) << "the wall rises over the eaves";
+        int stone = 0;
+        for (float along = 2; along <= 7; along += 0.5f)
+            for (float up = eaves + 5; up <= 30; up += 1) {
+                const Vec2 at = pixelOf(city, Vec2(join.x + out * along, join.roof + up));
+                if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) continue;
+                const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
+                const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+                stone += hi - lo <= 40 && brightnessOf(p) >= 150;
+            }
+        EXPECT_EQ(stone, 0) << "the wall's coping stands over the ramp's foot";
         keepForALook("city_foot_" + std::to_string(join.level), rgba, width, height);
     }
 }

@@ -603,8 +603,10 @@ TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
 // Where a slope's foot meets a flat roof at the roof's own height, the flat
 // roof is the lower one and the sloped building's side wall rises from it:
 // the wall's face stands on the slope's side of the roof's end, in the
-// sloped building's colour, from over the roof's deck (24 points up, where
-// a coping stone caps it) down past the roof's 20-point rim and the fronts
+// sloped building's colour, from the slope's line over the face's outer
+// side (where the eaves rest on it, and at least 4 points over the roof's
+// line; a coping stone caps it there) down past the roof's 20-point rim and
+// the fronts
 // as deep as a building's end wall (1080 points), where the two buildings'
 // fronts meet (the lower one's ran on under the slope), broken only round a
 // pit's lit window and hiding the facade's windows and signs it would cross,
@@ -659,7 +661,8 @@ TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                 ASSERT_FALSE(faces.empty()) << "no wall's face at the slope's foot";
                 std::sort(faces.begin(), faces.end(),
                           [](const Rect& a, const Rect& b) { return a.getMaxY() > b.getMaxY(); });
-                EXPECT_NEAR(faces.front().getMaxY(), end.y + Catch_city::kWallOverRoof, 0.5f) << "over the deck";
+                const float eaves = std::max(city->groundPointAtX(Vec2(end.x + out * face, 0)).y, end.y + 4);
+                EXPECT_NEAR(faces.front().getMaxY(), eaves, 0.5f) << "the wall's top is not level with the eaves";
                 EXPECT_NEAR(faces.back().getMinY(), end.y - 1080, 0.5f)
                     << "down the fronts as deep as a building's end";
                 // The face runs on unbroken but round a pit's lit window (its
@@ -676,7 +679,7 @@ TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                 int copings = 0;
                 for (Sprite* coping : spritesOf(city->_groundNode.get(), "city_ground_wall_coping.png"))
                     copings += std::fabs(coping->getPositionX() - end.x) < 0.5f &&
-                               std::fabs(coping->getPositionY() - (end.y + Catch_city::kWallOverRoof)) < 0.5f;
+                               std::fabs(coping->getPositionY() - eaves) < 0.5f;
                 EXPECT_EQ(copings, 1) << "a coping stone on the wall's top";
                 int flashings = 0;
                 for (Sprite* flashing : spritesOf(city->_groundNode.get(), "city_ground_flashing.png")) {
