@@ -5489,9 +5489,12 @@ TEST_F(LevelGroundLooks, ACitySlopeRunsUpAgainstTheTallerRoofsCorner) {
 // along the slope 10 to 16 points out (4 or more grey pixels on the slope's
 // line). The wall ends level with the eaves: in those columns, from 5
 // points over the slope's line where it crosses the face's outer side (9.6
-// points out) up to 20 over the roof's line, no point is the wall's face,
-// and up to 30 over it none is the coping's light grey stone (brightness 150
-// or more, its channels within 40 of each other). The roof's deck and rim stopped in a
+// points out; over a gentle slope, 5 over the wall's least height of 4
+// points over the roof's line, past its rim) up to 20 over the roof's line,
+// no point is the wall's face,
+// and up to 30 over it none is the coping's light warm grey stone
+// (brightness 150 or more, its channels within 40 of each other, its red at
+// least its blue, unlike the flashing's bluish steel). The roof's deck and rim stopped in a
 // bare cut with the night sky over the eaves beside them, and the lower
 // building's front ran on under the slope (levels 130 and 135, a gable's
 // foot on the left; level 170, a ramp climbing to the right); then the wall
@@ -5522,7 +5525,7 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
         EXPECT_GE(j.face * 10, j.points * 9)
             << j.face << " of " << j.points << " points at the slope's foot show a wall";
         EXPECT_GE(j.steel, 4) << "no flashing where the slope meets the wall";
-        const float eaves = city->groundPointAtX(Vec2(join.x + out * 9.6f, 0)).y - join.roof;
+        const float eaves = std::max(city->groundPointAtX(Vec2(join.x + out * 9.6f, 0)).y - join.roof, 4.0f);
         const RoofJoin over = roofJoin(city, rgba, width, height, join.x, join.roof, out, tint, eaves + 5, 20);
         ASSERT_GE(over.points, 20) << "the sky over the wall is not in view";
         EXPECT_EQ(over.face, 0) << "the wall rises over the eaves";
@@ -5533,7 +5536,7 @@ TEST_F(LevelGroundLooks, ACityRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                 if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) continue;
                 const unsigned char* p = pixelIn(rgba, width, static_cast<int>(at.x), static_cast<int>(at.y));
                 const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
-                stone += hi - lo <= 40 && brightnessOf(p) >= 150;
+                stone += hi - lo <= 40 && brightnessOf(p) >= 150 && p[0] >= p[2];
             }
         EXPECT_EQ(stone, 0) << "the wall's coping stands over the ramp's foot";
         keepForALook("city_foot_" + std::to_string(join.level), rgba, width, height);
