@@ -4,7 +4,7 @@
 // drawn under it. Drawn with the branch's leaves they read as a small pine
 // leaning over in the snow.
 //
-// The manifest's "part" says which piece a frame is: 0 the heap at the foot,
+// The manifest's "piece" says what a frame shows: 0 the heap at the foot,
 // 1 a ski, 2 a pole; "behind" (1) shades the ski standing behind the other.
 
 #include "tools/resgen/art/ArtKit.h"
@@ -78,10 +78,10 @@ void drawSkiHeap(const Pen& p) {
 } // namespace
 
 void paintSkistand(const Job& j) {
-    const int part = static_cast<int>(j.s.param("part"));
-    if (part == 1)
+    const int piece = static_cast<int>(j.s.param("piece"));
+    if (piece == 1)
         drawSki(j.p, j.s.param("behind") > 0);
-    else if (part == 2)
+    else if (piece == 2)
         drawPole(j.p);
     else
         drawSkiHeap(j.p);
