@@ -195,7 +195,7 @@ void drawRisingGlow(const Pen& p, const Col& c, uint32_t seed) {
     // a tenth of the frame under the base)
     const double foot = base + H * 0.1;
     cairo_pattern_t* up = cairo_pattern_create_linear(0, 0, 0, foot);
-    const double stops[][2] = {{0, 0}, {0.3, 0.1}, {0.62, 0.32}, {1, 0.62}, {foot / base, 0}};
+    const double stops[][2] = {{0, 0}, {0.3, 0.16}, {0.62, 0.42}, {1, 0.75}, {foot / base, 0}};
     for (const auto& s : stops) cairo_pattern_add_color_stop_rgba(up, s[0] * base / foot, c.r, c.g, c.b, s[1]);
     cairo_rectangle(cr, 0, 0, W, H);
     cairo_set_source(cr, up);
@@ -217,9 +217,9 @@ void drawRisingGlow(const Pen& p, const Col& c, uint32_t seed) {
         const double rise = 0.2 + 0.75 * (i + rnd(seed, 40 + i)) / 5;
         const double x = cx + W * 0.3 * (rnd(seed, 50 + i) - 0.5) * (0.6 + rise);
         const double y = base - rise * (base - H * 0.06);
-        const double r = std::max(0.6, H * (0.05 - 0.025 * rise));
+        const double r = std::max(0.6, H * (0.06 - 0.025 * rise));
         oval(cr, x, y, r, r);
-        setCol(cr, alpha(c, 0.85 - 0.45 * rise));
+        setCol(cr, alpha(c, 0.95 - 0.4 * rise));
         cairo_fill(cr);
     }
 }
