@@ -3798,6 +3798,33 @@ TEST_F(LevelArt, AHolesGlowRisesFromItsBaseAndLeavesTheGroundUnderItClear) {
         EXPECT_LE(opacityAt(r.over), r.most * base) << "at " << r.over << " of its height over the middle";
 }
 
+// The swamp's pit is wet mud trodden by the dead and the hunter, not a dry
+// brown band: puddles lie in it with the sky's gloss on them. Over the
+// middle three fifths of each swamp pit's frame (60 points tall, the ground
+// line a third down it), from 2 to 20 points under the line, some row holds
+// a run of gloss (opaque, not green, brightness 150 of 255 or more) 3
+// points long or longer, where the mud is some 70 and its wet shine's
+// faint streaks no more than 135. The mud had no water lying on it.
+TEST_F(LevelArt, TheSwampPitsMudHoldsGlossyPuddles) {
+    for (const char* frame :
+         {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        int longest = 0;
+        for (int y = static_cast<int>(22 * u); y <= static_cast<int>(40 * u); ++y) {
+            int run = 0;
+            for (int x = f.w / 5; x < f.w - f.w / 5; ++x) {
+                const unsigned char* c = f.at(x, y);
+                run = c[3] > 250 && c[1] <= c[0] + 10 && brightnessOf(c) >= 150 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        EXPECT_GE(longest, static_cast<int>(3 * u)) << "the longest run of gloss " << longest / u << " points";
+    }
+}
+
 // The lagoon's pit lies on the level's ground band, grass on dry land and
 // the sea floor's sand under the water, and its near lip is the seabed's
 // bare sand. Where the lip meets the band beside the pit, under the heap at

@@ -78,7 +78,8 @@ void drawTurnedEarth(const Pen& p, const LooseFill& f, const Col& soil, uint32_t
 
 // The swamp's pit seen from the side in its grass bank, a little from above:
 // a patch dug into the band from end to end and filled again with the wet
-// mud and peat the dead dug up through, its top a row of loose clods on the
+// mud and peat the dead dug up through, trodden wet, puddles lying in it
+// with the sky's gloss on them, its top a row of loose clods on the
 // walking line broken by tufts of the bank's grass standing over it, its
 // ends dipping to meet the near lip under a thicker tuft. The near lip is the
 // bank's own grass in lumps of turf over the patch's lower part, its edge
