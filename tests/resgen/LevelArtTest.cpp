@@ -3738,35 +3738,6 @@ TEST_F(LevelArt, TheSwampPitsFillIsBrokenByTheBanksGrass) {
     }
 }
 
-// Where a zombie's tunnel comes up into its pit, the hole shows: the shaft's
-// picture (laid with its top 4 points under the hole's line, over the
-// pit's fill) opens at its top in a dark mouth with a lit lip. Down its
-// middle column, 4 to 5 points under its top the mouth is opaque and no
-// brighter than three fifths of the tunnel's inside 25 points down, and
-// between it and the mouth's lower rim (6 to 8 points down) the lip is
-// brighter than that inside by a fifth. The tunnel faded out under the
-// fill, so nothing in the loose ground showed where a hole was.
-TEST_F(LevelArt, AZombiesTunnelOpensInADarkMouthWithALitLip) {
-    for (const char* theme : {"swamp", "beach", "lagoon", "snow"}) {
-        SCOPED_TRACE(theme);
-        const SheetFrame shaft =
-            sheetFrame(std::string("level_assets_") + theme, std::string(theme) + "_game_hiding_shaft.png");
-        ASSERT_TRUE(shaft.ok);
-        const double u = shaft.h / 40.0;
-        const int x = shaft.w / 2;
-        const double inside = brightnessOf(shaft.at(x, static_cast<int>(25 * u)));
-        ASSERT_GT(shaft.at(x, static_cast<int>(25 * u))[3], 250) << "the tunnel shows 25 points down";
-        for (int y = static_cast<int>(4 * u); y <= static_cast<int>(5 * u); ++y) {
-            ASSERT_GT(shaft.at(x, y)[3], 250) << "no mouth " << y / u << " points down";
-            EXPECT_LE(brightnessOf(shaft.at(x, y)), 0.6 * inside) << y / u << " points down";
-        }
-        double lip = 0;
-        for (int y = static_cast<int>(6 * u); y <= static_cast<int>(8 * u); ++y)
-            if (shaft.at(x, y)[3] > 250) lip = std::max(lip, brightnessOf(shaft.at(x, y)));
-        EXPECT_GE(lip, 1.2 * inside) << "the lip at " << lip << " over the tunnel's inside at " << inside;
-    }
-}
-
 // A hole's glow is light rising out of it, not a haze over the ground round
 // it: the game sets the frame's middle row on the hole's line (and the
 // lightning's ground sign and the poison pool's glow on their ground), so

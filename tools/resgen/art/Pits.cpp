@@ -799,33 +799,6 @@ void paintHidingshaft(const Job& j) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
-    // The hole the zombie comes up by opens at the frame's top, just under
-    // the fill's top: a dark mouth a little narrower than the tunnel, lying
-    // flat as a hole seen a little from above, its near lip the cut earth
-    // catching the light and the whole of it outlined as the den is. (With
-    // the tunnel fading out under the fill, nothing in the loose ground
-    // showed where a hole was, and the fill read as a band laid on the
-    // ground.)
-    const BurrowEarth e = burrowEarthOf(j.theme);
-    const double cx = p.w / 2, cy = 4.6 * u, rx = 14.5 * u, ry = 3.9 * u;
-    oval(cr, cx, cy, rx, ry);
-    setCol(cr, dark(burrowInsideAt(e, 0), 0.42));
-    cairo_fill(cr);
-    // (the lip: the mouth's lower rim, lit, thinning to its ends)
-    cairo_save(cr);
-    oval(cr, cx, cy, rx, ry);
-    cairo_clip(cr);
-    oval(cr, cx, cy - 2.6 * u, rx * 1.04, ry * 1.05);
-    cairo_rectangle(cr, cx - 2 * rx, cy - 3 * ry, 4 * rx, 6 * ry);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    setCol(cr, mix(light(e.face, 0.2), burrowInsideAt(e, 0), 0.3));
-    cairo_fill(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_restore(cr);
-    oval(cr, cx, cy, rx, ry);
-    setCol(cr, dark(burrowInsideAt(e, 30), 0.32));
-    cairo_set_line_width(cr, std::max(1.0, 1.6 * u));
-    cairo_stroke(cr);
 }
 
 } // namespace resgen::art
