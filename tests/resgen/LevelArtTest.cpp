@@ -3711,6 +3711,90 @@ TEST_F(LevelArt, APitsFillIsCalmGroundNotNoise) {
     }
 }
 
+// The fill is earth put back in a hole, drawn as the rest of the art is, and
+// no soft smudge on the ground: along its foot, where it meets the ground
+// the pit was dug in (the beach's sand, the seabed behind the lagoon's),
+// it is outlined. Over the middle three fifths of each beach and lagoon
+// pit's frame, in three columns of four or more, the darkest of the
+// column's last two points of opaque fill is no brighter than four fifths
+// of the fill's middling brightness 3 to 8 points over its foot. The fill's
+// foot was its own body in a shade or two darker, which at the game's size
+// ran out into the sand as a blur.
+TEST_F(LevelArt, APitsFillIsOutlinedAlongItsFoot) {
+    const struct {
+        const char* group;
+        const char* frame;
+        double points;
+    } pits[] = {
+        {"level_assets_beach", "beach_game_swamp_2.png", 60},
+        {"level_assets_beach", "beach_game_swamp_4.png", 60},
+        {"level_assets_lagoon", "lagoon_game_swamp_1.png", 40},
+        {"level_assets_lagoon", "lagoon_game_swamp_3.png", 40},
+    };
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame(pit.group, pit.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / pit.points;
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        int columns = 0, inked = 0;
+        for (int x = x0; x < x1; ++x) {
+            int foot = f.h - 1;
+            while (foot > 0 && f.at(x, foot)[3] <= 200) --foot;
+            if (foot < static_cast<int>(10 * u)) continue;
+            ++columns;
+            double darkest = 255;
+            for (int y = foot - static_cast<int>(2 * u) + 1; y <= foot; ++y)
+                if (f.at(x, y)[3] > 200) darkest = std::min(darkest, brightnessOf(f.at(x, y)));
+            std::vector<double> body;
+            for (int y = foot - static_cast<int>(8 * u); y <= foot - static_cast<int>(3 * u); ++y)
+                body.push_back(brightnessOf(f.at(x, y)));
+            std::nth_element(body.begin(), body.begin() + body.size() / 2, body.end());
+            inked += darkest <= 0.8 * body[body.size() / 2];
+        }
+        ASSERT_GT(columns, (x1 - x0) / 2) << "no fill down to its foot";
+        EXPECT_GE(inked * 4, columns * 3) << "outlined along its foot in " << inked << " of " << columns << " columns";
+    }
+}
+
+// The earth dug out of a pit lies heaped beside its hole: at each end of a
+// beach pit, over the inner flank of the heap of sand shoved up at the lip
+// (its inner half, from the lip 1 to 12 points in; the lip lies 17.6
+// points in from the side of the 200 points wide frame, 26.4 and 29.7 in
+// from the sides of the 300 and 400 points wide ones), clods of the dark
+// turned earth (two
+// pixels running down the column darker than 175 of 255, where the sand
+// and its heaps are 200 or more) stand 2 to 4 points over the ground line
+// in one column of three or more. The heaps were the sand's alone, and the
+// fill lay level between them as a band of another colour laid on it.
+TEST_F(LevelArt, ABeachPitsEndsHeapItsTurnedEarthOverTheLine) {
+    const struct {
+        const char* frame;
+        double lip; // points in from the frame's side
+    } pits[] = {{"beach_game_swamp_2.png", 17.6}, {"beach_game_swamp_3.png", 26.4}, {"beach_game_swamp_4.png", 29.7}};
+    for (const auto& pit : pits) {
+        SCOPED_TRACE(pit.frame);
+        const SheetFrame f = sheetFrame("level_assets_beach", pit.frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0, line = 16.2;
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(side ? "the right end" : "the left end");
+            int columns = 0, heaped = 0;
+            for (double in = pit.lip + 1; in <= pit.lip + 12; in += 1 / u) {
+                const int x = static_cast<int>(side ? f.w - 1 - in * u : in * u);
+                ++columns;
+                bool earth = false;
+                for (int y = static_cast<int>((line - 4) * u); y < static_cast<int>((line - 2) * u) && !earth; ++y)
+                    earth = f.at(x, y)[3] > 200 && f.at(x, y + 1)[3] > 200 && brightnessOf(f.at(x, y)) < 175 &&
+                            brightnessOf(f.at(x, y + 1)) < 175;
+                heaped += earth;
+            }
+            EXPECT_GE(heaped * 3, columns)
+                << "turned earth over the line in " << heaped << " of " << columns << " columns";
+        }
+    }
+}
+
 // The swamp's fill lies in the bank's grass, not on it like a rug: over the
 // middle three fifths of each swamp pit's frame, blades of the bank's green
 // (opaque, green over red by 20 or more) stand over the fill's top edge,
@@ -3734,6 +3818,64 @@ TEST_F(LevelArt, TheSwampPitsFillIsBrokenByTheBanksGrass) {
             bladed += blade;
         }
         EXPECT_GE(bladed * 5, x1 - x0) << "grass over the fill's top in " << bladed << " of " << x1 - x0 << " columns";
+    }
+}
+
+// A hole's glow is light rising out of it, not a haze over the ground round
+// it: the game sets the frame's middle row on the hole's line (and the
+// lightning's ground sign and the poison pool's glow on their ground), so
+// over the frame's middle fifth the middling opacity of a row is 100 of 255
+// or more just over its middle, and falls going up: at a quarter of the
+// frame's height over the middle to no more than four fifths of that, at
+// three eighths to no more than half, at a tenth of it under the top to no
+// more than a fifth. Under the middle it is gone: at a sixth and at three
+// tenths of the height under it, no more than a tenth of its opacity at the
+// base. (A ball fading out from its middle lay as much over the soil under
+// the hole as over it, tinted, a pink haze smeared over the fill.)
+TEST_F(LevelArt, AHolesGlowRisesFromItsBaseAndLeavesTheGroundUnderItClear) {
+    const SheetFrame f = sheetFrame("game_assets", "spawn_area_indicator.png");
+    ASSERT_TRUE(f.ok);
+    const auto opacityAt = [&](double fromMiddle) {
+        const int y = static_cast<int>(f.h / 2 - 1 - fromMiddle * f.h);
+        std::vector<int> row;
+        for (int x = f.w * 2 / 5; x < f.w * 3 / 5; ++x) row.push_back(f.at(x, y)[3]);
+        std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+        return row[row.size() / 2];
+    };
+    const int base = opacityAt(0);
+    EXPECT_GE(base, 100);
+    const struct {
+        double over; // parts of the frame's height over its middle (under it below 0)
+        double most; // parts of the base's opacity
+    } rows[] = {{0.25, 0.8}, {0.375, 0.5}, {0.4, 0.2}, {-1.0 / 6, 0.1}, {-0.3, 0.1}};
+    for (const auto& r : rows)
+        EXPECT_LE(opacityAt(r.over), r.most * base) << "at " << r.over << " of its height over the middle";
+}
+
+// The swamp's pit is wet mud trodden by the dead and the hunter, not a dry
+// brown band: puddles lie in it with the sky's gloss on them. Over the
+// middle three fifths of each swamp pit's frame (60 points tall, the ground
+// line a third down it), from 2 to 20 points under the line, some row holds
+// a run of gloss (opaque, not green, brightness 150 of 255 or more) 3
+// points long or longer, where the mud is some 70 and its wet shine's
+// faint streaks no more than 135. The mud had no water lying on it.
+TEST_F(LevelArt, TheSwampPitsMudHoldsGlossyPuddles) {
+    for (const char* frame :
+         {"swamp_game_swamp_1.png", "swamp_game_swamp_2.png", "swamp_game_swamp_3.png", "swamp_game_swamp_4.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_swamp", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 60.0;
+        int longest = 0;
+        for (int y = static_cast<int>(22 * u); y <= static_cast<int>(40 * u); ++y) {
+            int run = 0;
+            for (int x = f.w / 5; x < f.w - f.w / 5; ++x) {
+                const unsigned char* c = f.at(x, y);
+                run = c[3] > 250 && c[1] <= c[0] + 10 && brightnessOf(c) >= 150 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        EXPECT_GE(longest, static_cast<int>(3 * u)) << "the longest run of gloss " << longest / u << " points";
     }
 }
 

@@ -178,11 +178,61 @@ void drawSignGlow(const Pen& p) {
     cairo_pattern_destroy(fade);
 }
 
+// Light rising out of a hole in the ground, its base on the frame's middle
+// row (the hole's line, where the game sets the frame's middle): brightest
+// in a short lit slit along the base, fading upward in a soft column a
+// little narrower than the frame, with a few motes of it drifting up; under
+// the base it is gone within a few points, so it lies over the hole's dark
+// and not over the earth round it. (A ball of light fading out from its
+// middle, tinted and laid over the pit, read as a pink haze smeared over the
+// soil.)
+void drawRisingGlow(const Pen& p, const Col& c, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double W = p.w, H = p.h, base = H / 2, cx = W / 2;
+    // the column, its alpha falling from the base to none at the top
+    cairo_push_group(cr);
+    // (stops in parts of the base's height over the frame's top, the last
+    // a tenth of the frame under the base)
+    const double foot = base + H * 0.1;
+    cairo_pattern_t* up = cairo_pattern_create_linear(0, 0, 0, foot);
+    const double stops[][2] = {{0, 0}, {0.3, 0.16}, {0.62, 0.42}, {1, 0.75}, {foot / base, 0}};
+    for (const auto& s : stops) cairo_pattern_add_color_stop_rgba(up, s[0] * base / foot, c.r, c.g, c.b, s[1]);
+    cairo_rectangle(cr, 0, 0, W, H);
+    cairo_set_source(cr, up);
+    cairo_fill(cr);
+    cairo_pattern_destroy(up);
+    cairo_pop_group_to_source(cr);
+    // (its sides soft, so no box shows at any tint)
+    cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, W, 0);
+    const double side[][2] = {{0.08, 0}, {0.28, 0.7}, {0.5, 1}, {0.72, 0.7}, {0.92, 0}};
+    for (const auto& s : side) cairo_pattern_add_color_stop_rgba(across, s[0], 0, 0, 0, s[1]);
+    cairo_mask(cr, across);
+    cairo_pattern_destroy(across);
+    // the lit slit along the base
+    oval(cr, cx, base, W * 0.24, H * 0.06);
+    radial(cr, cx, base, W * 0.24, alpha(c, 0.8), alpha(c, 0.1));
+    cairo_fill(cr);
+    // and the motes rising from it, smaller and fainter the higher they are
+    for (int i = 0; i < 5; ++i) {
+        const double rise = 0.2 + 0.75 * (i + rnd(seed, 40 + i)) / 5;
+        const double x = cx + W * 0.3 * (rnd(seed, 50 + i) - 0.5) * (0.6 + rise);
+        const double y = base - rise * (base - H * 0.06);
+        const double r = std::max(0.6, H * (0.06 - 0.025 * rise));
+        oval(cr, x, y, r, r);
+        setCol(cr, alpha(c, 0.95 - 0.4 * rise));
+        cairo_fill(cr);
+    }
+}
+
 void paintGlowball(const Job& j) {
     const Pen& p = j.p;
     const ArtRecipe& s = j.s;
     if (j.w.has("sign")) {
         drawSignGlow(p);
+        return;
+    }
+    if (j.w.has("rising")) {
+        drawRisingGlow(p, s.tint ? kWhiteC : hex(0xfff0a0), j.seed);
         return;
     }
     drawGlowBall(p, s.tint ? kWhiteC : hex(0xfff0a0));

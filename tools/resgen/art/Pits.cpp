@@ -469,6 +469,9 @@ void drawPoolOverDens(const Pen& p, const std::string& theme, uint32_t seed, con
             fillStroke(p, light(g.earth, 0.15), dark(g.earth, 0.45), std::max(1.0, lw * 0.5));
         }
     }
+    // (the snow's ends are its own: the heaps' snow rounds down into the
+    // hollow there)
+    if (theme != "snow") pits::drawTurnedEarth(p, pits::looseFillOf(theme), t.soil, seed, gy, left, right, heap);
 }
 
 } // namespace

@@ -65,9 +65,21 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
                    const std::function<double(double)>& topAt, const std::function<double(double)>& bottomAt,
                    double left, double right);
 
+// The turned earth the dead threw up at the ends of a pit (its fill between
+// `left` and `right`, the ground's top at `gy`, a heap of the ground's
+// surface `heap` wide over each end): clods of the fill, drier and nearer
+// the ground's `soil`, heaped a few points over the line on the inner flank
+// of each heap and thinning inward to crumbs lying on the fill's top, each
+// outlined and lit as the fill's are, so the pit's ends read as earth dug
+// out and heaped beside the hole. (Without them the fill lay level between
+// the heaps, a band of another colour laid on the ground.)
+void drawTurnedEarth(const Pen& p, const LooseFill& f, const Col& soil, uint32_t seed, double gy, double left,
+                     double right, double heap);
+
 // The swamp's pit seen from the side in its grass bank, a little from above:
 // a patch dug into the band from end to end and filled again with the wet
-// mud and peat the dead dug up through, its top a row of loose clods on the
+// mud and peat the dead dug up through, trodden wet, puddles lying in it
+// with the sky's gloss on them, its top a row of loose clods on the
 // walking line broken by tufts of the bank's grass standing over it, its
 // ends dipping to meet the near lip under a thicker tuft. The near lip is the
 // bank's own grass in lumps of turf over the patch's lower part, its edge

@@ -5,6 +5,39 @@
 
 namespace resgen::art::pits {
 
+namespace {
+
+const ClodShape kLumpy{7, 0.35, 0.45, 1.2, 5200};
+
+// One clod drawn as the rest of the art is: its body outlined round its
+// sides and under it with a thin dark line (`contrast` times as dark as the
+// fill's), lit on its top. (Many small clods each shaded three ways read as
+// noise at the game's size, a strip of rubble pasted on.)
+void paintClod(const Pen& p, uint32_t seed, double x, double y, double r, int k, const Col& c, double contrast,
+               double lit) {
+    cairo_t* cr = p.cr;
+    clodPath(cr, seed, x, y, r, k, kLumpy);
+    setCol(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, x - 3 * r, y - 0.25 * r, 6 * r, 3 * r);
+    cairo_clip(cr);
+    setCol(cr, alpha(dark(c, 1 - 0.45 * contrast), 0.9));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * p.u));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    clodPath(cr, seed, x, y, r, k, kLumpy);
+    cairo_clip(cr);
+    clodPath(cr, seed, x - 0.15 * r, y - 0.55 * r, r * 0.7, k + 1, kLumpy);
+    setCol(cr, alpha(light(c, lit), 0.8));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 LooseFill looseFillOf(const std::string& theme) {
     const Theme& t = themeNamed(theme);
     LooseFill f;
@@ -36,6 +69,7 @@ LooseFill looseFillOf(const std::string& theme) {
         f.flecks = 4;
         f.grain = 0.75;
         f.contrast = 0.6;
+        f.outlined = true;
     } else {
         // dark wet sand, a grain here and there catching the light
         f.body = mix(dark(t.soil, 0.78), hex(0x9a6440), 0.25);
@@ -43,6 +77,7 @@ LooseFill looseFillOf(const std::string& theme) {
         f.flecks = 20;
         f.grain = 0.8;
         f.contrast = 0.75;
+        f.outlined = true;
     }
     f.stone =
         theme == "beach" || theme == "lagoon" ? mix(f.body, hex(0xd8d0c0), 0.35) : mix(f.body, hex(0x8c8a86), 0.4);
@@ -83,31 +118,10 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
     patch();
     vgradStops(cr, top, bottom, {{0, f.body}, {0.3, f.body}, {1, dark(f.body, 0.88)}});
     cairo_fill(cr);
-    const ClodShape lumpy{7, 0.35, 0.45, 1.2, 5200};
-    // One clod drawn as the rest of the art is: its body outlined round its
-    // sides and under it with a thin dark line, lit on its top. (Many small
-    // clods each shaded three ways read as noise at the game's size, a strip
-    // of rubble pasted on.)
+    const ClodShape lumpy = kLumpy;
     const double ink = std::max(1.0, 0.9 * u);
     auto clod = [&](double x, double y, double r, int k, const Col& c, double lit = 0.16) {
-        clodPath(cr, seed, x, y, r, k, lumpy);
-        setCol(cr, c);
-        cairo_fill_preserve(cr);
-        cairo_save(cr);
-        cairo_rectangle(cr, x - 3 * r, y - 0.25 * r, 6 * r, 3 * r);
-        cairo_clip(cr);
-        setCol(cr, alpha(dark(c, 1 - 0.45 * f.contrast), 0.9));
-        cairo_set_line_width(cr, ink);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-        cairo_restore(cr);
-        cairo_save(cr);
-        clodPath(cr, seed, x, y, r, k, lumpy);
-        cairo_clip(cr);
-        clodPath(cr, seed, x - 0.15 * r, y - 0.55 * r, r * 0.7, k + 1, lumpy);
-        setCol(cr, alpha(light(c, lit), 0.8));
-        cairo_fill(cr);
-        cairo_restore(cr);
+        paintClod(p, seed, x, y, r, k, c, f.contrast, lit);
     };
     auto shadeOf = [&](int k) {
         const double v = rnd(seed, k);
@@ -221,11 +235,24 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         const Col shade = dark(f.body, 1 - f.contrast * (0.04 + 0.08 * rnd(seed, 7600 + 2 * i)));
         clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shade, 0.04);
     }
+    // and where the patch meets the ground round it, crumbs of each lie over
+    // the other, so the two run together along a broken edge
+    for (int i = 0; i < n / 4; ++i) {
+        const double x = left + (right - left) * rnd(seed, 8000 + i);
+        const double y0 = topAt(x), y1 = foot(x);
+        if (y1 <= y0) continue;
+        const double r = (0.8 + 0.8 * rnd(seed, 8000 + n + i)) * u;
+        clodPath(cr, seed, x + (rnd(seed, 8000 + 2 * n + i) - 0.5) * u,
+                 y1 + (rnd(seed, 8000 + 3 * n + i) - 0.6) * 1.6 * u, r, 900 + i, lumpy);
+        setCol(cr, shadeOf(8600 + 2 * i));
+        cairo_fill(cr);
+    }
     // (the snow lies in the hollows of its top, which the pit leaves open
     // over the band behind: scraps of it trodden flat along the top read as
     // a dashed white line)
     // (its foot outlined where it lies in the ground under the band, a
-    // line thinning out toward the top)
+    // line thinning out toward the top, over the crumbs along its edge, so
+    // the line runs on unbroken as the rest of the art's outlines do)
     if (f.outlined) {
         cairo_save(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -246,17 +273,37 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         }
         cairo_restore(cr);
     }
-    // and where the patch meets the ground round it, crumbs of each lie over
-    // the other, so the two run together along a broken edge
-    for (int i = 0; i < n / 4; ++i) {
-        const double x = left + (right - left) * rnd(seed, 8000 + i);
-        const double y0 = topAt(x), y1 = foot(x);
-        if (y1 <= y0) continue;
-        const double r = (0.8 + 0.8 * rnd(seed, 8000 + n + i)) * u;
-        clodPath(cr, seed, x + (rnd(seed, 8000 + 2 * n + i) - 0.5) * u,
-                 y1 + (rnd(seed, 8000 + 3 * n + i) - 0.6) * 1.6 * u, r, 900 + i, lumpy);
-        setCol(cr, shadeOf(8600 + 2 * i));
-        cairo_fill(cr);
+}
+
+void drawTurnedEarth(const Pen& p, const LooseFill& f, const Col& soil, uint32_t seed, double gy, double left,
+                     double right, double heap) {
+    const double u = p.u;
+    // (the fill's own earth, a little warmer where the sun has dried it,
+    // and darker than the heaps of the surface's stuff it lies on)
+    const Col dug = mix(f.body, soil, 0.04);
+    for (int side : {-1, 1}) {
+        const double edge = side < 0 ? left : right;
+        // from the heap's middle inward over half the heap's width, highest
+        // against the heap and thinning to crumbs on the fill's top
+        const int clods = 8;
+        for (int i = 0; i < clods; ++i) {
+            const int k = 9400 + 20 * (side + 1) + i;
+            const double s = (i + 0.6 * rnd(seed, k)) / clods;
+            const double x = edge - side * heap * (0.02 + 0.55 * s);
+            const double r = (3.0 - 1.2 * s + 0.6 * rnd(seed, k + 100)) * u;
+            const double rise = (1.0 + 4.5 * std::pow(1 - s, 1.3)) * u;
+            const Col c = i % 3 == 1 ? dark(dug, 0.9) : light(dug, 0.04 * (i % 3));
+            paintClod(p, seed, x, gy - rise + 0.98 * r, r, 1000 + k, c, 1, 0.14);
+        }
+        // and a few crumbs rolled off it onto the fill
+        for (int i = 0; i < 5; ++i) {
+            const int k = 9500 + 20 * (side + 1) + i;
+            const double x = edge - side * heap * (0.5 + 0.45 * rnd(seed, k));
+            const double r = (0.8 + 0.6 * rnd(seed, k + 100)) * u;
+            clodPath(p.cr, seed, x, gy - 0.2 * u + 0.9 * r, r, 1100 + k, kLumpy);
+            setCol(p.cr, dark(dug, 0.82 + 0.1 * (i % 2)));
+            cairo_fill(p.cr);
+        }
     }
 }
 

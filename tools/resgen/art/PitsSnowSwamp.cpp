@@ -162,6 +162,47 @@ void drawSnowOnFill(const Pen& p, uint32_t seed, double gy, double left, double 
     }
 }
 
+namespace {
+
+// The wet mud over a swamp pit trodden by the dead coming up and the hunter
+// going over (its top at `topAt`, the near lip's turf from `lipAt` down):
+// puddles lying in its hollows, darker and wetter than the mud round them
+// under the lip of mud over their far side, with the sky's gloss on them. (The loose mud alone read as a
+// flat brown band laid over the grass, neither a hole nor a path.)
+void drawSwampTread(const Pen& p, const LooseFill& f, uint32_t seed, const std::function<double(double)>& topAt,
+                    const std::function<double(double)>& lipAt, double left, double right) {
+    cairo_t* cr = p.cr;
+    const double u = p.u;
+    const Col wet = dark(f.body, 0.7);
+    const int puddles = std::max(1, static_cast<int>((right - left) / (50 * u)));
+    for (int i = 0; i < puddles; ++i) {
+        const double x = left + (right - left) * (i + 0.2 + 0.6 * rnd(seed, 11000 + i)) / puddles;
+        const double y0 = topAt(x) + 3 * u, y1 = lipAt(x) - 2.5 * u;
+        if (y1 < y0 + 2 * u) continue;
+        const double y = y0 + (y1 - y0) * 0.5 * rnd(seed, 11100 + i);
+        const double rx = (6.5 + 4 * rnd(seed, 11200 + i)) * u, ry = (1.7 + 0.6 * rnd(seed, 11300 + i)) * u;
+        oval(cr, x, y, rx, ry);
+        setCol(cr, wet);
+        cairo_fill(cr);
+        // (the gloss toward its near side, where the sky shows in it)
+        oval(cr, x - 0.15 * rx, y + 0.2 * ry, rx * 0.55, ry * 0.32);
+        setCol(cr, alpha(f.fleck, 0.8));
+        cairo_fill(cr);
+        // (the mud's lip over its far side)
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, rx, ry);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, M_PI * 1.08, M_PI * 1.92);
+        cairo_restore(cr);
+        setCol(cr, dark(f.body, 0.5));
+        cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+        cairo_stroke(cr);
+    }
+}
+
+} // namespace
+
 void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, double left, double right,
                     double shelf) {
     cairo_t* cr = p.cr;
@@ -230,6 +271,7 @@ void drawSwampMouth(const Pen& p, const PitGround& g, uint32_t seed, double gy, 
     cairo_fill(cr);
     cairo_restore(cr);
     drawLooseFill(p, "swamp", looseFillOf("swamp"), seed, fillTop, footAt, left, right);
+    drawSwampTread(p, looseFillOf("swamp"), seed, fillTop, lipAt, left, right);
     const int n = 96;
     // the near lip: the bank's grass in front of the opening, from its
     // front edge down, its top running on beyond the opening's ends under
