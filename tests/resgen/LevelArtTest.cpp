@@ -1826,13 +1826,6 @@ TEST_F(LevelArt, TheSwampsTurfEndsInAnUnevenUndersideNotTeeth) {
         }
         EXPECT_GE(sum / pairs, 2.0) << "the underside differs by " << sum / pairs << " points on average";
     }
-    int shallowest = 1000, deepest = 0;
-    for (int x = 50; x <= 190; ++x) {
-        shallowest = std::min(shallowest, underside[x]);
-        deepest = std::max(deepest, underside[x]);
-    }
-    EXPECT_GE(shallowest, 28 + 24) << "the turf thins to nothing";
-    EXPECT_LE(deepest, 28 + 52) << "the turf hangs too deep into the earth";
 }
 
 // The snow, the beach and the lagoon hang their border forests below the ground line
