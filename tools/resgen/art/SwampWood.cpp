@@ -75,8 +75,9 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     // The turf runs on from the block's over the shoulder and down the face,
     // as thick as the block's until the face nears the floor, where it
     // deepens to the foot of the floor's grass band; under the bank's earth
-    // the floor's band reaches in from the foot, thinning to nothing at the
-    // block's end, so the slope's grass and the floor's are one.
+    // the floor's band reaches in from the foot down to the frame's foot
+    // (the band hangs on under it), thinning to nothing at the block's end,
+    // so the slope's grass and the floor's are one.
     auto turfFoot = [&](double x) {
         const double own = surfaceAt(x) + swampTurfDepth(x);
         const double k = std::clamp((surfaceAt(x) - 60) / 55, 0.0, 1.0);
@@ -84,7 +85,7 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     };
     auto floorTurfTop = [&](double x) {
         const double k = std::clamp(x / 70, 0.0, 1.0);
-        return kBandFoot - (kBandFoot - floorY) * k * k * (3 - 2 * k);
+        return kFoot - (kFoot - floorY) * k * k * (3 - 2 * k);
     };
     // Everything inside is drawn as one picture and cut out along the
     // outline once, so its edge shows no earth under the turf.
@@ -130,15 +131,15 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     // the floor's band reaching in under the earth, and the turf over it all
     cairo_new_path(cr);
     for (double x = 0; x <= 130; x += 0.5) cairo_line_to(cr, x, floorTurfTop(x) - 1.6);
-    cairo_line_to(cr, 130, kBandFoot);
-    cairo_line_to(cr, 0, kBandFoot);
+    cairo_line_to(cr, 130, kFoot + 1);
+    cairo_line_to(cr, 0, kFoot + 1);
     cairo_close_path(cr);
     setCol(cr, alpha(dark(t.surface, 0.55), 0.55));
     cairo_fill(cr);
     cairo_new_path(cr);
     for (double x = 0; x <= 130; x += 0.5) cairo_line_to(cr, x, floorTurfTop(x));
-    cairo_line_to(cr, 130, kBandFoot);
-    cairo_line_to(cr, 0, kBandFoot);
+    cairo_line_to(cr, 130, kFoot + 1);
+    cairo_line_to(cr, 0, kFoot + 1);
     cairo_close_path(cr);
     setCol(cr, t.surface);
     cairo_fill(cr);
