@@ -1810,6 +1810,40 @@ TEST_F(LevelArt, TheSwampsRaisedGroundEndsInAnEarthFaceAndJoinsTheNextBlock) {
     EXPECT_GT(low, flatTop + 80) << "the slope falls toward its low end";
 }
 
+// The turf over the swamp's flat block ends under the earth in an uneven,
+// soft edge, grass tips and roots of their own lengths, not a regular row of
+// teeth: its lowest grass-green row in each column over the block's body
+// (its frame's columns 50 to 190, a point each) differs from the row 50
+// points further along by 2 points or more on average, and so it does 100
+// points along. The teeth hung every 50 points of the block's grid, the
+// same in every stretch of 50.
+TEST_F(LevelArt, TheSwampsTurfEndsInAnUnevenUndersideNotTeeth) {
+    const SheetFrame flat = sheetFrame("level_assets_swamp", "swamp_ground_2x0_1.png");
+    ASSERT_TRUE(flat.ok);
+    ASSERT_EQ(flat.w, 240);
+    const auto grass = [&](int x, int y) {
+        const unsigned char* p = flat.at(x, y);
+        return p[3] >= 200 && p[1] > p[0] + 25 && p[1] > p[2] + 25;
+    };
+    // the lowest grass row of a column, read up from well inside the earth
+    std::vector<int> underside(flat.w, -1);
+    for (int x = 50; x <= 190; ++x) {
+        int y = 110;
+        while (y > 28 && !grass(x, y)) --y;
+        underside[x] = y;
+    }
+    for (const int lag : {50, 100}) {
+        SCOPED_TRACE(std::to_string(lag) + " points along");
+        double sum = 0;
+        int pairs = 0;
+        for (int x = 50; x + lag <= 190; ++x) {
+            sum += std::abs(underside[x] - underside[x + lag]);
+            ++pairs;
+        }
+        EXPECT_GE(sum / pairs, 2.0) << "the underside differs by " << sum / pairs << " points on average";
+    }
+}
+
 // The snow, the beach and the lagoon hang their border forests below the ground line
 // (the snow's forest 42 points below and drawn 1/0.86 of its size from its
 // foot, its front row 42 below at its own size, the beach's forest 40

@@ -772,6 +772,143 @@ TEST_F(LevelGroundLooks, TheSwampsFloorGrassMeetsABanksFootOnASlope) {
     keepForALook("swamp_bank_foot_10", rgba, width, height);
 }
 
+// The swamp's raised mound is one piece of ground under one turf: its ramps
+// (the slope leading up onto a run of flat blocks, and the bank where such a
+// run ends with no block beside it) carry the same grass down their faces.
+// Down each column across a ramp's face, from 150 points over the floor's
+// walking line, the first earth met lies under a run of grass-green 6 pixels
+// long or more (three rows of the turf's darker rim just over the earth do
+// not break it) in 8 of 10 columns: the slope's rising middle (its frame's
+// middle two fifths) and the bank's face from 25 to 85 points out from the
+// block's end. The bank's face was bare earth under a pale line, with grass
+// over its shoulder only.
+TEST_F(LevelGroundLooks, TheSwampsMoundCarriesItsTurfDownBothRamps) {
+    auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(10, 1136, 640, true));
+    ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto grass = [&](int x, int y) {
+        const unsigned char* p = pixelIn(rgba, width, x, y);
+        return p[1] > p[0] + 25 && p[1] > p[2] + 25;
+    };
+    const auto earth = [&](int x, int y) {
+        const unsigned char* p = pixelIn(rgba, width, x, y);
+        return p[0] > p[2] + 20 && p[0] > p[1] + 8;
+    };
+    struct Face {
+        bool bank;
+        float from, to; // its columns' stretch of the level
+    };
+    std::vector<Face> faces;
+    std::vector<std::pair<float, float>> flats, raised;
+    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+            const float b =
+                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+            const float from = std::min(a, b), to = std::max(a, b);
+            if (std::string(frame) == "swamp_ground_2x3_1.png") {
+                faces.push_back({false, from + 0.3f * (to - from), from + 0.7f * (to - from)});
+                raised.emplace_back(from, to);
+            } else {
+                flats.emplace_back(from + 20, to - 20);
+                raised.push_back(flats.back());
+            }
+        }
+    for (const auto& [from, to] : flats)
+        for (const int out : {-1, 1}) {
+            const float end = out > 0 ? to : from;
+            if (std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
+                    return other.first < end + 10 * out && end + 10 * out < other.second;
+                }))
+                continue;
+            faces.push_back(
+                {true, std::min(end + 25.0f * out, end + 85.0f * out), std::max(end + 25.0f * out, end + 85.0f * out)});
+        }
+    int seen[2] = {0, 0};
+    for (const Face& face : faces) {
+        const int first = static_cast<int>(std::ceil(pixelOf(swamp, Vec2(face.from, 0)).x));
+        const int last = static_cast<int>(std::floor(pixelOf(swamp, Vec2(face.to, 0)).x));
+        const int top = static_cast<int>(std::lround(pixelOf(swamp, Vec2(face.from, 150)).y));
+        const int bottom = static_cast<int>(std::lround(pixelOf(swamp, Vec2(face.from, 0)).y));
+        if (first < 0 || last >= width || top < 0 || bottom >= height || last - first < 20) continue;
+        ++seen[face.bank];
+        SCOPED_TRACE(std::string(face.bank ? "the bank" : "the slope") + " from x " + std::to_string(face.from));
+        int columns = 0, turfed = 0;
+        for (int x = first; x <= last; ++x) {
+            int y = top;
+            while (y < bottom && !earth(x, y)) ++y;
+            if (y >= bottom) continue;
+            ++columns;
+            int above = y - 1;
+            while (above > y - 4 && !grass(x, above)) --above;
+            int run = 0;
+            while (above - run >= top && grass(x, above - run)) ++run;
+            turfed += run >= 6;
+        }
+        ASSERT_GE(columns, 20) << "too little of the ramp in sight";
+        EXPECT_GE(turfed * 10, columns * 8) << turfed << " of " << columns << " columns show turf over the earth";
+    }
+    EXPECT_GE(seen[0], 1) << "no slope in sight";
+    EXPECT_GE(seen[1], 1) << "no bank in sight";
+    keepForALook("swamp_ramps_10", rgba, width, height);
+}
+
+// At the foot of the bank where a run of the swamp's raised flat blocks ends,
+// the bank's turf and the floor's grass band are one piece of ground: from
+// 60 to 120 points out from the block's end and from 20 points under the
+// floor's walking line to 10 over it, no more than one pixel in 25 is
+// earth. The bank's toe of bare earth reached out over the floor's band
+// there, so that the band looked pasted on against it.
+TEST_F(LevelGroundLooks, TheSwampsBankMeetsTheFloorInOneGrass) {
+    auto* swamp = dynamic_cast<Catch_swamp*>(openLevel(10, 1136, 640, true));
+    ASSERT_NE(swamp, nullptr) << "the level did not open as the swamp";
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const auto earth = [&](int x, int y) {
+        const unsigned char* p = pixelIn(rgba, width, x, y);
+        return p[0] > p[2] + 20 && p[0] > p[1] + 8;
+    };
+    std::vector<std::pair<float, float>> flats, raised;
+    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+            const float b =
+                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+            const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
+            raised.emplace_back(std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0));
+            if (flat) flats.push_back(raised.back());
+        }
+    int feet = 0;
+    for (const auto& [from, to] : flats)
+        for (const int out : {-1, 1}) {
+            const float end = out > 0 ? to : from;
+            if (std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
+                    return other.first < end + 10 * out && end + 10 * out < other.second;
+                }))
+                continue;
+            const Vec2 a = pixelOf(swamp, Vec2(end + 60.0f * out, 10)),
+                       b = pixelOf(swamp, Vec2(end + 120.0f * out, -20));
+            const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
+            const int right = static_cast<int>(std::lround(std::max(a.x, b.x)));
+            const int top = static_cast<int>(std::lround(a.y)), bottom = static_cast<int>(std::lround(b.y));
+            if (left < 0 || right >= width || top < 0 || bottom >= height) continue;
+            ++feet;
+            int pixels = 0, bare = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x) {
+                    ++pixels;
+                    bare += earth(x, y);
+                }
+            EXPECT_LE(bare * 25, pixels) << bare << " of " << pixels << " pixels are earth at the bank's foot at x "
+                                         << end;
+        }
+    EXPECT_GE(feet, 1) << "no bank's foot in sight";
+    keepForALook("swamp_bank_meets_floor_10", rgba, width, height);
+}
+
 // Under the swamp's grass a player sees a bank of soil in section, not bare
 // flat dirt: over the raised flat blocks' bodies (from 30 points in from
 // their ends, 30 to 90 points over the floor's walking line) and over the

@@ -474,8 +474,9 @@ double groundBlockRise(const Words& w);
 // under a rounded grass shoulder, a little beyond the body, and where the next block
 // stands the two overlap. So that it joins whichever of the two is drawn
 // last, the side is only an outline (no shading), everything along a row is
-// the same colour, the band's teeth and stalks repeat every 50 and 20 points
-// from the body's start, and the stones keep off the sides. The slope's
+// the same colour, the turf's underside repeats with the 200-point grid and
+// its stalks every 20 points from the body's start, and the stones keep off
+// the sides. The slope's
 // surface follows its ground shape from the floor up to its high end at the
 // frame's right edge, where the flat block's top takes over at the same
 // height; toward its foot it fades into the floor's grass.
@@ -495,7 +496,7 @@ struct SwampEarth {
     double hAt0;                           // the height of row 0
     double x0, period;                     // the strata repeat every `period` points from column `x0`
     std::function<double(double)> surface; // the grass's top row at a column
-    double under;                          // how far under that top the grass band's teeth end
+    double under;                          // how far under that top the turf ends, at most
     double stoneFloor;                     // no stone reaches below this row
     double peatTop;                        // the height the waterlogged peat starts under (over row 0: none)
     bool wraps;                            // the picture repeats sideways: what crosses a side comes in at the other
@@ -507,6 +508,20 @@ struct SwampEarth {
 void paintSwampEarth(cairo_t* cr, const SwampEarth& s);
 // The raised bank's strata, which its end piece carries on at the same heights.
 const std::vector<SwampStratum>& swampBankStrata();
+// The swamp's turf over its raised ground: how far its soft underside hangs
+// under the grass's top at a column `s` points from a block's body start
+// (a gentle wander with tufts and root clumps of their own lengths hanging
+// out of it, repeating with the 200-point grid and held plain near its
+// joins), and its painter: from column `from` to `to`, its top at
+// `surface`, its underside `underside` (else the turf's own depth under the
+// top, read on the grid that starts at column `x0`), in the grass's colour.
+double swampTurfDepth(double s);
+struct SwampTurf {
+    double from, to, x0;
+    std::function<double(double)> surface, underside;
+    Col grass;
+};
+void paintSwampTurf(cairo_t* cr, const SwampTurf& turf);
 void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool slope);
 // The earth bank at the open end of a run of the swamp's flat blocks, drawn
 // out from the block's end at its grass's top (the game mirrors it for a

@@ -84,6 +84,61 @@ void fillSwampEarth(cairo_t* cr, double w, double top, double bottom, int stops,
 
 } // namespace
 
+double swampTurfDepth(double s) {
+    // (one fixed seed: every piece that carries the turf shows the same
+    // underside at the same column of the grid, so neighbours meet)
+    constexpr uint32_t kSeed = 0x5a7f;
+    constexpr double kPeriod = 200;
+    const double x = s - kPeriod * std::floor(s / kPeriod);
+    const double a = 2 * M_PI * x / kPeriod;
+    // a soft wander of the turf's depth, the same read from either end of
+    // the grid's period (cosines only), so a mirrored piece joins too
+    double depth = 31 + 2.4 * std::cos(a) + 1.8 * std::cos(3 * a) + 1.2 * std::cos(7 * a);
+    // clumps of grass tips hanging out of it into the earth (whose roots
+    // hang on under them), each tip of its own length and width, the
+    // clumps at uneven steps and kept off the grid's joins (the 24 points
+    // either side of one), where neighbouring pieces overlap
+    double at = 26;
+    for (int i = 0;; ++i) {
+        const int tips = 1 + static_cast<int>(3 * rnd(kSeed, 100 + i));
+        const double width = tips * (2.5 + 2 * rnd(kSeed, 150 + i));
+        if (at + width > kPeriod - 24) break;
+        for (int k = 0; k < tips; ++k) {
+            const double half = width / tips * (0.6 + 0.5 * rnd(kSeed, 400 + 4 * i + k));
+            const double mid = at + width * (k + 0.5) / tips;
+            const double len = 3 + 13 * std::pow(rnd(kSeed, 200 + 4 * i + k), 1.3);
+            const double d = std::fabs(x - mid) / half;
+            if (d < 1) depth = std::max(depth, 30 + len * std::pow(1 - d, 1.5));
+        }
+        at += width + 3 + 12 * rnd(kSeed, 300 + i);
+    }
+    return depth;
+}
+
+void paintSwampTurf(cairo_t* cr, const SwampTurf& turf) {
+    const auto lower = [&](double x) {
+        return turf.underside ? turf.underside(x) : turf.surface(x) + swampTurfDepth(x - turf.x0);
+    };
+    const auto fill = [&](const std::function<double(double)>& foot, const Col& c) {
+        cairo_new_path(cr);
+        for (double x = turf.from; x <= turf.to; x += 0.5) cairo_line_to(cr, x, turf.surface(x) - 1);
+        for (double x = turf.to; x >= turf.from; x -= 0.5) cairo_line_to(cr, x, foot(x));
+        cairo_close_path(cr);
+        setCol(cr, c);
+        cairo_fill(cr);
+    };
+    // a shadowed rim under the turf, then its body and its lit crest
+    fill([&](double x) { return lower(x) + 1.6; }, alpha(dark(turf.grass, 0.55), 0.55));
+    fill(lower, turf.grass);
+    fill([&](double x) { return turf.surface(x) + 10; }, light(turf.grass, 0.3));
+    // stalks every 20 points of the grid, never longer than the turf is deep
+    for (double c = turf.x0 + 10 - 20 * std::ceil((turf.x0 + 10 - turf.from) / 20); c < turf.to; c += 20) {
+        if (c < turf.from) continue;
+        const double y = turf.surface(c), depth = std::min(lower(c) - y, 36.0);
+        strokeLine(Pen{cr, 0, 0, 1}, c, y + depth * 0.6, c + 2, y + 36 * 0.15, 1, dark(turf.grass, 0.7));
+    }
+}
+
 void paintSwampEarth(cairo_t* cr, const SwampEarth& s) {
     const Theme& t = themeNamed("swamp");
     const auto heightOf = [&](double row) { return s.hAt0 - row; };
@@ -313,29 +368,8 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
     // with the 200-point grid and its roots and stones keep off the sides
     paintSwampEarth(cr, {W, 0, fadeTo, 168, ox, 200, surface, band, fadeFrom - 12, 1000, false, 24, seed, 8, 16, 6,
                          swampBankStrata()});
-    // the grass band: teeth along its lower edge every 50 points of the grid
-    auto teeth = [&](double c) {
-        const double k = std::fabs(std::fmod(c - ox + 5000, 50.0) - 25) / 25; // 1 at the grid, 0 halfway
-        return band * (0.8 + 0.45 * (1 - k));
-    };
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, surface(0) - 1);
-    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
-    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + teeth(c));
-    cairo_close_path(cr);
-    setCol(cr, t.surface);
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    for (double c = 0; c <= W; c += 1) cairo_line_to(cr, c, surface(c) - 1);
-    for (double c = W; c >= 0; c -= 1) cairo_line_to(cr, c, surface(c) + band * 0.28);
-    cairo_close_path(cr);
-    setCol(cr, light(t.surface, 0.3));
-    cairo_fill(cr);
-    // stalks every 20 points of the grid
-    for (double c = std::fmod(ox + 10, 20.0); c < W; c += 20) {
-        const double y = surface(c);
-        strokeLine(Pen{cr, p.w / u, p.h / u, 1}, c, y + band * 0.6, c + 2, y + band * 0.15, 1, dark(t.surface, 0.7));
-    }
+    // the turf over it, its soft underside on the grid every block shares
+    paintSwampTurf(cr, {0, W, ox, surface, nullptr, t.surface});
     cairo_pop_group_to_source(cr);
     cairo_append_path(cr, outline);
     cairo_fill(cr);

@@ -22,15 +22,18 @@ void mossTuft(const Pen& p, double x, double y, double rx, double ry, const Col&
 // with the block: its grass shoulder rounds over the block's own corner,
 // which it covers, and the earth front's edge runs on from under the
 // shoulder down a slope to the floor, as the side of a real bank does. Its
-// earth is the block's earth, shaded alike row for row, lit only along the
-// slope's face, with a few stones bedded in it and tufts on it. (An upright
-// face under the shoulder with a lighter heap of fallen earth against it
-// read as a slope piece glued to a flat cliff.)
+// earth is the block's earth, shaded alike row for row, with a few stones
+// bedded in it; the block's turf runs on over the shoulder and down the
+// face into the floor's grass band, with tufts on it. (An upright face
+// under the shoulder with a lighter heap of fallen earth against it read as
+// a slope piece glued to a flat cliff; a bare earth face under a grass
+// shoulder, with the floor's band ending against its toe, read as a ramp of
+// dirt beside the slope's grassy one and the floor's grass pasted over it.)
 void drawSwampBankEnd(const Pen& p, uint32_t seed) {
     const Theme& t = themeNamed("swamp");
     cairo_t* cr = p.cr;
     const double u = p.u;
-    constexpr double floorY = 125, band = 36, kFoot = 175;
+    constexpr double floorY = 125, band = 36, kFoot = 175, kBandFoot = 166;
     cairo_save(cr);
     cairo_scale(cr, u, u);
     // The slope's face from under the shoulder to where it meets the floor's
@@ -63,33 +66,43 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         cairo_line_to(cr, 0, kFoot);
         cairo_close_path(cr);
     };
-    outline();
-    cairo_clip(cr);
+    // the grass's top: over the shoulder, then down the face
+    auto surfaceAt = [&](double x) {
+        if (x <= 2) return 0.0;
+        if (x <= 18) return 16 * std::pow((x - 2) / 16, 2.0);
+        return faceAt(std::min(x, 124.0));
+    };
+    // The turf runs on from the block's over the shoulder and down the face,
+    // as thick as the block's until the face nears the floor, where it
+    // deepens to the foot of the floor's grass band; under the bank's earth
+    // the floor's band reaches in from the foot down to the frame's foot
+    // (the band hangs on under it), thinning to nothing at the block's end,
+    // so the slope's grass and the floor's are one.
+    auto turfFoot = [&](double x) {
+        const double own = surfaceAt(x) + swampTurfDepth(x);
+        const double k = std::clamp((surfaceAt(x) - 60) / 55, 0.0, 1.0);
+        return std::max(own, own + (kBandFoot - own) * k * k * (3 - 2 * k));
+    };
+    auto floorTurfTop = [&](double x) {
+        const double k = std::clamp(x / 70, 0.0, 1.0);
+        return kFoot - (kFoot - floorY) * k * k * (3 - 2 * k);
+    };
+    // Everything inside is drawn as one picture and cut out along the
+    // outline once, so its edge shows no earth under the turf.
+    cairo_push_group(cr);
     // The earth in section, painted as the block's with the same strata at
     // the same heights (row 0 is the block's grass top, 140 points over the
     // floor's line); the block's strata waves are at their crest where its
     // body ends, which is this frame's column 0, so the layers run on.
-    paintSwampEarth(cr, {130, 0, kFoot, 140, 0, 200, [&](double x) { return x <= 18 ? 0.0 : faceAt(x) - 18; }, band,
-                         kFoot - 10, 1000, false, 24, seed, 3, 6, 0, swampBankStrata()});
-    // the slope's face catching the light, fading into the earth inward
-    cairo_new_path(cr);
-    cairo_move_to(cr, 18, 16);
-    slope();
-    setCol(cr, alpha(mix(t.soil, hex(0xb08a60), 0.35), 0.7));
-    cairo_set_line_width(cr, 7);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 18, 16);
-    slope();
-    setCol(cr, alpha(mix(t.soil, hex(0xb08a60), 0.55), 0.8));
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    // a few stones bedded in the earth under the face, larger toward its foot
+    paintSwampEarth(cr, {130, 0, kFoot, 140, 0, 200, surfaceAt, band, kFoot - 10, 1000, false, 24, seed, 3, 6, 0,
+                         swampBankStrata()});
+    // a few stones bedded in the earth under the turf, larger toward its foot
     for (int i = 0; i < 6; ++i) {
         const double k = (i + 0.3 + 0.4 * rnd(seed, i)) / 6;
-        const double x = 24 + 92 * k;
-        const double y = faceAt(x) + 6 + 10 * rnd(seed, i + 20);
+        const double x = 12 + 50 * k;
         const double r = 1.8 + 2.5 * rnd(seed, i + 40) * (0.5 + k);
+        const double y = turfFoot(x) + 4 + r + 10 * rnd(seed, i + 20);
+        if (y + r > floorTurfTop(x) - 3) continue;
         const bool stone = i % 2 == 0;
         oval(cr, x, y, r * 1.35, r);
         setCol(cr, stone ? hex(0x6f685c) : dark(t.soil, 0.72));
@@ -100,32 +113,11 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
             cairo_fill(cr);
         }
     }
-    // the grass band over the top, following the shoulder round
-    cairo_new_path(cr);
-    cairo_move_to(cr, -1, -1);
-    cairo_line_to(cr, 2, -1);
-    cairo_curve_to(cr, 11, -1, 17, 6, 19, 17);
-    cairo_line_to(cr, 20, 24);
-    for (int i = 0; i <= 6; ++i) {
-        const double x = 16 - 16.0 * i / 6;
-        cairo_line_to(cr, x, (i & 1) ? 24 + 6 * rnd(seed, 80 + i) : band * 0.95);
-    }
-    cairo_close_path(cr);
-    setCol(cr, t.surface);
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 2, 0);
-    cairo_curve_to(cr, 9, 0, 14, 4, 16.5, 11);
-    setCol(cr, light(t.surface, 0.3));
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
-    cairo_reset_clip(cr);
-    // roots hanging out of the face under the grass, down over the slope
-    // (which leans out under them, so they lie on its earth)
+    // roots hanging from under the turf into the earth
     for (int i = 0; i < 4; ++i) {
-        const double x0 = 18 + 2.5 * i, y0 = faceAt(x0) + 1;
+        const double x0 = 8 + 12 * i + 4 * rnd(seed, 90 + i), y0 = turfFoot(x0) - 2;
         const double len = 8 + 8 * rnd(seed, 95 + i);
+        if (y0 + len > floorTurfTop(x0)) continue;
         cairo_new_path(cr);
         cairo_move_to(cr, x0, y0);
         cairo_curve_to(cr, x0 + len * 0.2, y0 + len * 0.3, x0 + len * 0.3, y0 + len * 0.7, x0 + len * 0.25, y0 + len);
@@ -136,6 +128,25 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
         cairo_set_line_width(cr, 1.0 - 0.15 * i);
         cairo_stroke(cr);
     }
+    // the floor's band reaching in under the earth, and the turf over it all
+    cairo_new_path(cr);
+    for (double x = 0; x <= 130; x += 0.5) cairo_line_to(cr, x, floorTurfTop(x) - 1.6);
+    cairo_line_to(cr, 130, kFoot + 1);
+    cairo_line_to(cr, 0, kFoot + 1);
+    cairo_close_path(cr);
+    setCol(cr, alpha(dark(t.surface, 0.55), 0.55));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    for (double x = 0; x <= 130; x += 0.5) cairo_line_to(cr, x, floorTurfTop(x));
+    cairo_line_to(cr, 130, kFoot + 1);
+    cairo_line_to(cr, 0, kFoot + 1);
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
+    paintSwampTurf(cr, {0, 130, 0, [&](double x) { return surfaceAt(x) - 1; }, turfFoot, t.surface});
+    cairo_pop_group_to_source(cr);
+    outline();
+    cairo_fill(cr);
     // grass curling over the shoulder, and tufts sprouting on the slope
     auto blade = [&](double x, double y, double dx, double dy, double bend, const Col& c) {
         cairo_new_path(cr);
@@ -159,16 +170,11 @@ void drawSwampBankEnd(const Pen& p, uint32_t seed) {
             blade(x + 2 * b, y, 3 * b, -(6 + 5 * rnd(seed, 130 + i + b)), 0.5 * b,
                   b == 0 ? t.surface : dark(t.surface, 0.85));
     }
-    // the floor's grass growing up against the toe, where the band ends
-    for (int i = 0; i < 14; ++i) {
-        const double k = (i + 0.5 * rnd(seed, 170 + i)) / 14;
-        const double x = 22 + 100 * std::pow(k, 1.3), y = floorY + 1 + 38 * std::pow(1 - k, 1.6);
-        blade(x, y + 2, 2 * (rnd(seed, 180 + i) - 0.5), -(6 + 6 * rnd(seed, 190 + i)), 0.3,
-              i % 2 ? t.surface : dark(t.surface, 0.85));
-    }
-    // the floor's grass growing up over the slope's foot
+    // the floor's grass growing up over the slope's foot (where the floor's
+    // band lies open, not under the bank's earth)
     for (int i = 0; i < 12; ++i) {
         const double x = 20 + 9 * i + 3 * rnd(seed, 140 + i);
+        if (floorTurfTop(x) > floorY + 2) continue;
         blade(x, floorY + 2, 2 * (rnd(seed, 150 + i) - 0.5), -(5 + 5 * rnd(seed, 160 + i)), 0.3,
               i % 2 ? t.surface : dark(t.surface, 0.85));
     }
