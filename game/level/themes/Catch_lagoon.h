@@ -316,6 +316,9 @@ public:
     // waterOverFloorAt): seen through the water the deep sand turns a dark
     // sea-blue, while the dry land's section only darkens a little, warm.
     static gx::Color4F seabedShadeAt(float depth, float water = 1);
+    // The sunlit top of the sand (the shade's top band) `under` points
+    // under the water line: sea-green through the water, cream out of it.
+    static gx::Color4F sunlitSandUnderWater(float under);
     // How much of the water lies in front of the ground's face at x: none
     // where the sand's top stands at or over the water line (dry land, its
     // section seen in the open), all from kOpenWaterReach points out into

@@ -276,7 +276,7 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
         return surface + rise;
     };
     if (auto* lit = gx::DrawNode::create()) {
-        const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
+        const gx::Color4F sun = sunlitSandUnderWater(_waterLevelY - surface);
         const float foot = surface - 1 - kBlockSandUnderSurface;
         for (size_t i = 0; i + 1 < top.size(); ++i) {
             const float a = top[i].x, b = top[i + 1].x;
@@ -335,7 +335,8 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
     // right on dry land; under the water it read as a lawn on the sea floor.
     // Under the line the level lays the sea floor's sand (on its own grid,
     // as the sand under the band lies) over the band, with a pale rim where
-    // the sand meets the water. The band runs deeper on a slope, measured
+    // the sand meets the water, lit through the water (sea-green under it,
+    // not the dry sand's cream). The band runs deeper on a slope, measured
     // straight down; short runs keep each cut close to the band.
     // Where a bank comes out of the water the grass does not reach the
     // water: it stops a little up the bank and thins to its end in a
@@ -418,8 +419,14 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
         for (size_t i = from; i < to; ++i) {
             const gx::Vec2& a = top[i];
             const gx::Vec2& b = top[i + 1];
-            if (rim && a.y + 1 < line && b.y + 1 < line)
-                rim->drawSegment(a + gx::Vec2(0, 1), b + gx::Vec2(0, 1), 1.2f, gx::Color4F(0.93f, 0.87f, 0.7f, 0.9f));
+            if (rim && a.y + 1 < line && b.y + 1 < line) {
+                // (the dry sand's cream where it touches the line, turning
+                // sea-green over the first points under it)
+                const float w = std::clamp((line - std::max(a.y, b.y) - 1) / 6, 0.0f, 1.0f);
+                rim->drawSegment(a + gx::Vec2(0, 1), b + gx::Vec2(0, 1), 1.2f,
+                                 gx::Color4F(0.93f + (0.8f - 0.93f) * w, 0.87f + (0.92f - 0.87f) * w,
+                                             0.7f + (0.88f - 0.7f) * w, 0.9f));
+            }
         }
     }
     if (rim) {
@@ -647,22 +654,37 @@ gx::Color4F Catch_lagoon::seabedShadeAt(float depth, float water) {
     // fading out by 100 points, so the floor's edge stands bright against
     // the water over it; from 50 points down the sand darkens toward a deep
     // sea-blue until 350 points, and stays so below. Where no water lies in
-    // front the section darkens less, toward a warm brown.
-    const float light = 0.6f * std::clamp(1 - (depth - kBlockSandUnderSurface) / 84, 0.0f, 1.0f);
-    const float k = std::clamp((depth - 50) / 300, 0.0f, 1.0f);
+    // front the section darkens less, toward a warm brown, and its sunlit
+    // top is a warm cream. Under the water the sun comes through it: the lit
+    // top is a cool sea-green, a little dimmer than the dry sand, handing
+    // over more slowly to the deep blue under it. A cream top there made
+    // the drowned slope paler than the dry bank over the line, and the
+    // bank read as going on in the air past where its grass ends.
     const float w = std::clamp(water, 0.0f, 1.0f);
+    const float fadeSpan = 84 + 120 * w;
+    const float light = 0.6f * std::clamp(1 - (depth - kBlockSandUnderSurface) / fadeSpan, 0.0f, 1.0f);
+    const float k = std::clamp((depth - 50) / 300, 0.0f, 1.0f);
     // A dark blue laid thinly keeps more of the sand's grain than a pale
     // one laid thickly for the same darkening.
     const float deep = 0.5f * k * (2 - k) * (0.36f + 0.64f * w);
     const float share = light + deep;
     if (!(share > 0)) return gx::Color4F(0, 0, 0, 0);
+    const float lightR = 1.0f + (0.8f - 1.0f) * w, lightG = 0.96f + (0.95f - 0.96f) * w,
+                lightB = 0.82f + (0.9f - 0.82f) * w;
     const float deepR = 0.36f + (0.05f - 0.36f) * w, deepG = 0.27f + (0.26f - 0.27f) * w,
                 deepB = 0.17f + (0.5f - 0.17f) * w;
     // The two laid as one: a draw node takes a plain colour and weighs it
     // by its opacity itself, so a colour already weighed (as the light
     // was) came out darker than the sand under it, not lighter.
-    return gx::Color4F((light * 1.0f + deep * deepR) / share, (light * 0.96f + deep * deepG) / share,
-                       (light * 0.82f + deep * deepB) / share, share);
+    return gx::Color4F((light * lightR + deep * deepR) / share, (light * lightG + deep * deepG) / share,
+                       (light * lightB + deep * deepB) / share, share);
+}
+
+gx::Color4F Catch_lagoon::sunlitSandUnderWater(float under) {
+    // Over the line (a slope's lit rim reaches a few points out of the
+    // water) it is the dry sand's cream, turning sea-green over the first
+    // points under it.
+    return seabedShadeAt(kBlockSandUnderSurface, std::clamp(under / 6, 0.0f, 1.0f));
 }
 
 void Catch_lagoon::findDryLand() {
@@ -865,7 +887,6 @@ void Catch_lagoon::addSlopeLight(const std::vector<gx::Vec2>& surface) {
     // the water line, as the flat floor's light is laid only well under it.
     auto* lit = gx::DrawNode::create();
     if (!lit) return;
-    const gx::Color4F sun = seabedShadeAt(kBlockSandUnderSurface);
     // (in short steps where it fades in, so that it shows no stripes)
     constexpr float kFadeStep = 2;
     for (size_t i = 0; i + 1 < surface.size(); ++i) {
@@ -881,7 +902,7 @@ void Catch_lagoon::addSlopeLight(const std::vector<gx::Vec2>& surface) {
         for (int k = 0; k < cuts; ++k) {
             const gx::Vec2 a = a0 + (b0 - a0) * (static_cast<float>(k) / cuts);
             const gx::Vec2 b = a0 + (b0 - a0) * (static_cast<float>(k + 1) / cuts);
-            gx::Color4F c = sun;
+            gx::Color4F c = sunlitSandUnderWater(_waterLevelY - std::max(a.y, b.y) - rim);
             c.a *= shareAt(0.5f * (a.y + b.y));
             if (!(c.a > 0.002f)) continue;
             const gx::Vec2 quad[] = {gx::Vec2(a.x, a.y + rim), gx::Vec2(b.x, b.y + rim),

@@ -364,6 +364,8 @@ void Catch_lagoon::addSeabedLip(float left, float width, float surface) {
     const auto strength = [&](float x) { return std::clamp(roomAt(x) / 30, 0.0f, 1.0f); };
     constexpr float kStep = 6;
     constexpr int kLitRows = 8;
+    // The light on the lip comes through the water: a pale sea-green, not
+    // the dry sand's cream.
     for (float x = left; x < left + width; x += kStep) {
         const float x1 = std::min(x + kStep, left + width);
         const float ya = lipTop(x), yb = lipTop(x1);
@@ -376,7 +378,7 @@ void Catch_lagoon::addSeabedLip(float left, float width, float surface) {
             const float f = 1 - static_cast<float>(k) / kLitRows;
             const gx::Vec2 quad[] = {gx::Vec2(x, ya - k), gx::Vec2(x1, yb - k), gx::Vec2(x1, yb - k - 1),
                                      gx::Vec2(x, ya - k - 1)};
-            node->drawSolidPoly(quad, 4, gx::Color4F(1, 0.97f, 0.86f, 0.7f * f * f * s));
+            node->drawSolidPoly(quad, 4, gx::Color4F(0.86f, 0.98f, 0.95f, 0.85f * f * f * s));
         }
         // and under it the face turns from the light a little, the shade
         // rising and fading again over 16 points

@@ -719,7 +719,9 @@ TEST_F(LagoonBeachSnowPixelsTest, AFlatFloorAndASlopeMeetInOneLitSurface) {
 // to 0.67 of the sand's brightness, in stripes stepping by 20 and more.
 TEST_F(LagoonBeachSnowPixelsTest, TheWetSandAtTheWaterlineIsOneEvenBandWithoutSmears) {
     const ScreenOfThePictures screen;
-    const auto warm = [](const unsigned char* p) { return p[0] >= p[2] + 25; };
+    // sand, warm or lit sea-green through the water: red within 45 of blue
+    // (the water behind is bluer)
+    const auto sand = [](const unsigned char* p) { return p[0] + 45 >= p[2] && p[0] > 60; };
     int looked = 0;
     for (const int number : {66, 69, 72, 80, 85}) {
         SCOPED_TRACE(number);
@@ -744,7 +746,7 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWetSandAtTheWaterlineIsOneEvenBandWithoutSm
                 const int x = kWidth / 2 + step * i;
                 int top = -1;
                 for (int y = line - 6; y <= line + 30 && top < 0; ++y)
-                    if (warm(picture.at(x, y))) top = y;
+                    if (sand(picture.at(x, y))) top = y;
                 if (top < line + 2 || top + 34 >= kHeight) {
                     previous = -1;
                     continue;
@@ -768,6 +770,75 @@ TEST_F(LagoonBeachSnowPixelsTest, TheWetSandAtTheWaterlineIsOneEvenBandWithoutSm
             EXPECT_GE(darkest, 0.68) << "a dark smear in the wet sand, at " << darkest
                                      << " of the sand's brightness under it";
             EXPECT_LE(worstStep, 17) << "the wet band's brightness steps by " << worstStep << " between columns";
+        }
+        camera.reset();
+        dropLevel();
+    }
+    EXPECT_GE(looked, 6) << "too few banks going into the water looked at";
+}
+
+// Where a bank goes down into the water its drowned slope reads as sand
+// under the water, not as the bank going on in the air: cooler than the dry
+// sand over the line and no paler than it. Each shore of lagoon 66, 69, 72,
+// 80 and 85 framed with the water line across the picture's middle. The dry
+// sand: the columns 60 to 200 pixels in on the land's side whose ground
+// stands over the line, 16 to 36 pixels under their sand's top. The drowned
+// sand: the columns on the water's side whose sand top lies 8 to 40 pixels
+// under the line, 4 to 14 pixels under that top. The drowned sand's median
+// brightness is no more than the dry sand's and its median blue less red
+// is 30 or more over the dry sand's. A cream sunlit band laid along the
+// sand under the water made the drowned slope as warm as the dry bank and
+// paler than it.
+TEST_F(LagoonBeachSnowPixelsTest, TheDrownedSlopeReadsAsSandUnderTheWater) {
+    const ScreenOfThePictures screen;
+    const auto coolOf = [](const unsigned char* p) { return static_cast<double>(p[2]) - p[0]; };
+    int looked = 0;
+    for (const int number : {66, 69, 72, 80, 85}) {
+        SCOPED_TRACE(number);
+        auto level = openCatalogueLevel(number);
+        auto* lagoon = dynamic_cast<Catch_lagoon*>(level.get());
+        ASSERT_NE(lagoon, nullptr);
+        const float waterY = lagoon->_waterLevelY;
+        for (const auto& shore : lagoon->_landingBlocks) {
+            ASSERT_NE(shore, nullptr);
+            const float middle = shore->point.x;
+            const int step = shore->integer == 1 ? 1 : -1;
+            SCOPED_TRACE("the shore at " + std::to_string(static_cast<int>(middle)));
+            const RGBAImage picture = frameLevel(*level, Vec2(middle, waterY), Vec2(kWidth / 2, kHeight / 2));
+            ASSERT_FALSE(picture.empty());
+            const int line = kHeight / 2;
+            // a column's sand top, in the picture's rows (down from its top)
+            const auto topRowAt = [&](int x) {
+                const float g = lagoon->groundHeightUnder(middle + static_cast<float>(x - kWidth / 2));
+                if (std::isnan(g)) return -1;
+                return line + static_cast<int>(std::lround(
+                                  waterY - (g + lagoon->_groundSpriteLift + Catch_lagoon::kSandRimOverLine)));
+            };
+            std::vector<double> dryLuma, dryCool, drownedLuma, drownedCool;
+            for (int i = -200; i <= 300; ++i) {
+                const int x = kWidth / 2 + step * i;
+                const int top = topRowAt(x);
+                if (x < 0 || x >= kWidth || top < 0) continue;
+                const bool dry = i <= -60 && top < line;
+                const bool drowned = i > 0 && top - line >= 8 && top - line <= 40;
+                const int from = dry ? top + 16 : top + 4, to = dry ? top + 36 : top + 14;
+                if (!(dry || drowned) || to >= kHeight) continue;
+                for (int y = from; y <= to; ++y) {
+                    const unsigned char* p = picture.at(x, y);
+                    (dry ? dryLuma : drownedLuma).push_back(lumaOf(p));
+                    (dry ? dryCool : drownedCool).push_back(coolOf(p));
+                }
+            }
+            if (dryLuma.empty() || drownedLuma.size() < 60) continue;
+            ++looked;
+            const double dry = medianOf(dryLuma), drowned = medianOf(drownedLuma);
+            const double cooler = medianOf(drownedCool) - medianOf(dryCool);
+            if (drowned > dry || cooler < 30)
+                keepPicture("drowned_" + std::to_string(number) + "_" + std::to_string(static_cast<int>(middle)),
+                            picture);
+            EXPECT_LE(drowned, dry) << "the drowned slope is paler than the dry sand over the line";
+            EXPECT_GE(cooler, 30) << "the drowned slope is only " << cooler
+                                  << " cooler than the dry sand over the line";
         }
         camera.reset();
         dropLevel();
