@@ -2004,17 +2004,17 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
 }
 
 // Under the water's line the sea fills the foot of a gap between two of the
-// beach's cliffs from one face's front to the other's: the faces' sides
-// turned into the cleft are under it, seen through it. Level 61 opens on
-// its first gap, and at 1024x768 too (the controls left out of the
-// picture). On the rows from 16 points under the water's line (under its
-// rim and the foam heaped at the faces) to 100 points under it or the
-// screen's foot, the pixels from 54 points in from either cliff to the gap's
-// middle are water, blue over red by 40 or more: nineteen in twenty of them
-// or more on each side. The faces' shaded sides ran on down to the screen's
-// foot beside the water as dark columns of wet sand, with sand heaped out
-// from them into it.
-TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFacesFronts) {
+// beach's cliffs from one face to the other: the faces go down into it wet,
+// and nothing but water lies between them. Level 61 opens on its first
+// gap, and at 1024x768 too (the controls left out of the picture). On the
+// rows from 16 points under the water's line (under its rim and the foam
+// heaped at the faces) to 100 points under it or the screen's foot, the
+// pixels from 106 points in from either cliff (past the faces' cut edges
+// and the sand slumped at their feet) to the gap's middle are water, blue
+// over red by 40 or more: nineteen in twenty of them or more on each side.
+// The faces' shaded sides ran on down to the screen's foot beside the water
+// as dark columns of wet sand, with sand heaped out from them into it.
+TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFaces) {
     int faces = 0;
     eachGapOf61("beach_gap_water_between_", [&](const GapView& g) {
         const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
@@ -2027,7 +2027,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFacesFronts) {
             int all = 0, water = 0;
             std::string firstDry;
             for (int y = line + points(16); y <= std::min(height - 1, line + points(100)); ++y) {
-                for (int x = cliff + in * points(54); x != middle; x += in) {
+                for (int x = cliff + in * points(106); x != middle; x += in) {
                     const unsigned char* px = pixelIn(rgba, width, x, y);
                     ++all;
                     if (px[2] >= px[0] + 40)
@@ -2388,6 +2388,184 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveNoUprightSeamUnderTheWater) {
     }
     keepForALook("beach_gap_under_water", rgba, width, height);
     EXPECT_GE(gaps, 1) << "no gap between cliffs in sight";
+}
+
+// The rims of a gap between two of the beach's cliffs are the beach's sand
+// edge breaking off into the cleft: nothing stands on their corners. Level
+// 61 opens on its first gap, and at 1024x768 too (the controls left out of
+// the picture). On the rows from 2 points over the lips to 16 points under
+// them, walking out from the gap's middle to 40 points inside either cliff,
+// the first dark outline met (brightness under 45, red over blue by 20 or
+// more: the line the art draws round its sand and stones) is the face's cut
+// edge, which a row crosses once: no second outline follows it within 14
+// points after lighter pixels between, as it does round a stone. Round
+// lumps, outlined dark, lay on both rims' corners and read as rocks stuck
+// there.
+TEST_F(LevelGroundLooks, TheBeachsGapRimsBreakOffBareOfLumps) {
+    int faces = 0;
+    eachGapOf61("beach_gap_rims_", [&](const GapView& g) {
+        const auto points = [&](float n) { return g.points(n); };
+        for (const int in : {1, -1}) {
+            SCOPED_TRACE(in > 0 ? "the left rim" : "the right rim");
+            ++faces;
+            const int cliff = static_cast<int>(std::lround(in > 0 ? g.left.x : g.right.x));
+            const auto outline = [&](int x, int y) {
+                const unsigned char* px = g.at(x, y);
+                return brightnessOf(px) < 45 && px[0] >= px[2] + 20;
+            };
+            int rows = 0;
+            std::string found;
+            for (int y = std::max(0, g.lips - points(2)); y <= g.lips + points(16); ++y) {
+                int first = -1, ring = -1;
+                bool lighter = false;
+                for (int x = g.middle; x != cliff + in * points(40) && ring < 0; x -= in) {
+                    if (first < 0) {
+                        if (outline(x, y)) first = x;
+                        continue;
+                    }
+                    if (std::abs(x - first) > points(14)) break;
+                    if (!outline(x, y))
+                        lighter = true;
+                    else if (lighter)
+                        ring = x;
+                }
+                if (ring < 0) continue;
+                ++rows;
+                if (found.size() < 80)
+                    found +=
+                        " row " + std::to_string(y) + " at x " + std::to_string(first) + " and " + std::to_string(ring);
+            }
+            EXPECT_EQ(rows, 0) << rows << " rows at the rim's corner cross an outline round something:" << found;
+        }
+    });
+    EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
+}
+
+// The water at the foot of a gap between two of the beach's cliffs lies
+// between the faces, no wider than the gap it fills: its surface meets each
+// face where the face comes down to it. Level 61 opens on its first gap,
+// and at 1024x768 too (the controls left out of the picture). The water's
+// width is the run of water pixels (blue over red by 40 or more) through
+// the gap's middle on a row, its median over the rows 16 to 30 points under
+// the water's line (under the foam); the gap's width over the water is the
+// run through the middle of the far wall's shade, up to the faces' sand on
+// either side (a run of 2 points of pixels red over blue by 20 or more and
+// brighter by 30 or more than the middle of that row), its median over the
+// rows 6 to 12 points over the line. The water is no wider than that gap
+// and 6 points more. Under the line the sea ran on over the faces' sides
+// to their fronts, some 80 points wider than the gap above it.
+TEST_F(LevelGroundLooks, TheBeachsGapWaterIsNoWiderThanTheGapItFills) {
+    int gaps = 0;
+    eachGapOf61("beach_gap_water_width_", [&](const GapView& g) {
+        const auto points = [&](float n) { return g.points(n); };
+        if (g.line + points(30) >= g.height || g.line - points(12) <= g.lips) return;
+        ++gaps;
+        const auto median = [](std::vector<int> values) {
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            return values[values.size() / 2];
+        };
+        std::vector<int> water, open;
+        for (int y = g.line + points(16); y <= g.line + points(30); ++y) {
+            const auto wet = [&](int x) {
+                const unsigned char* px = g.at(x, y);
+                return px[2] >= px[0] + 40;
+            };
+            int a = g.middle, b = g.middle;
+            while (a > g.dryLeft && wet(a - 1)) --a;
+            while (b < g.dryRight && wet(b + 1)) ++b;
+            water.push_back(wet(g.middle) ? b - a + 1 : 0);
+        }
+        for (int y = g.line - points(12); y <= g.line - points(6); ++y) {
+            const double far = g.bright(g.middle, y);
+            const auto sand = [&](int x) {
+                const unsigned char* px = g.at(x, y);
+                return px[0] >= px[2] + 20 && brightnessOf(px) >= far + 30;
+            };
+            const auto faceAt = [&](int step) {
+                const int end = step < 0 ? g.dryLeft : g.dryRight;
+                for (int x = g.middle; x != end; x += step) {
+                    int run = 0;
+                    while (run < points(2) && x + step * run != end && sand(x + step * run)) ++run;
+                    if (run >= points(2)) return x;
+                }
+                return end;
+            };
+            open.push_back(faceAt(1) - faceAt(-1) - 1);
+        }
+        const int wide = median(water), gap = median(open);
+        EXPECT_GT(wide, 0) << "no water under the gap's middle";
+        EXPECT_LE(wide, gap + points(6)) << "the water is " << wide << " pixels wide under a gap " << gap
+                                         << " pixels wide over it";
+    });
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
+// The near faces of a gap between two of the beach's cliffs break back and
+// step out unevenly, each in a shape of its own, so the gap's outline is no
+// rectangle. Level 61 opens on its first gap, and at 1024x768 too (the
+// controls left out of the picture). On each row from 10 points under the
+// lips to 30 points over the water's line, a face's cut edge is the
+// steepest rise of brightness within 2 points walking from 105 to 50 points
+// in from its cliff (from the far wall onto the face); its inset is the
+// median of those columns over each 16 points of rows, in points in from
+// the cliff. Each face's insets stray from the straight line joining its
+// first and its last by 5 points or more somewhere; and the two faces are
+// unlike: the left's inset less the right's, band by band, spans 8 points
+// or more. The faces leaned alike in nearly straight lines, their insets
+// within some 4 points of one another: a box.
+TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakUnevenlyEachInItsOwnShape) {
+    int gaps = 0;
+    eachGapOf61("beach_gap_face_shapes_", [&](const GapView& g) {
+        const auto points = [&](float n) { return g.points(n); };
+        const int from = g.lips + points(10), to = g.line - points(30);
+        if (to - from < points(100)) return;
+        ++gaps;
+        std::vector<double> insets[2];
+        for (const int in : {1, -1}) {
+            const int cliff = static_cast<int>(std::lround(in > 0 ? g.left.x : g.right.x));
+            std::vector<int> band;
+            for (int y = from; y <= to; ++y) {
+                double steepest = -1e9;
+                int edge = cliff;
+                for (int n = points(105); n != points(50); --n) {
+                    const int x = cliff + in * n;
+                    const double rise = g.bright(x - in * points(2), y) - g.bright(x, y);
+                    if (rise > steepest) {
+                        steepest = rise;
+                        edge = n;
+                    }
+                }
+                band.push_back(edge);
+                if (static_cast<int>(band.size()) == points(16) || y == to) {
+                    std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
+                    insets[in > 0 ? 0 : 1].push_back(band[band.size() / 2] / g.perPoint);
+                    band.clear();
+                }
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side == 0 ? "the left face" : "the right face");
+            const std::vector<double>& v = insets[side];
+            ASSERT_GE(v.size(), 5u) << "too little of the face in sight";
+            double stray = 0;
+            std::string shape;
+            for (size_t i = 0; i < v.size(); ++i) {
+                const double chord = v.front() + (v.back() - v.front()) * i / (v.size() - 1);
+                stray = std::max(stray, std::fabs(v[i] - chord));
+                shape += " " + std::to_string(std::lround(v[i]));
+            }
+            EXPECT_GE(stray, 5) << "the face's edge keeps within " << stray << " points of a straight line, its insets"
+                                << shape;
+        }
+        ASSERT_EQ(insets[0].size(), insets[1].size());
+        double lo = 1e9, hi = -1e9;
+        for (size_t i = 0; i < insets[0].size(); ++i) {
+            lo = std::min(lo, insets[0][i] - insets[1][i]);
+            hi = std::max(hi, insets[0][i] - insets[1][i]);
+        }
+        EXPECT_GE(hi - lo, 8) << "the faces' insets differ by " << lo << " to " << hi << " points: alike";
+    });
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
 
 // A spawn pit dug into the beach's lowest sand lies above the waterline: the
