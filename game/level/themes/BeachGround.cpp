@@ -130,9 +130,9 @@ float wetEdgeAlphaAt(float k) {
 // uneven waves, and chunks broken out of it here and there of up to this
 // depth, one side of each steep and the other sloping, never under the
 // lips' line, so no sky shows inside the gap.
-constexpr float kFarWallOverLips = 5;
-constexpr float kFarWallSwell = 1.5f;
-constexpr float kFarWallChunk = 3;
+constexpr float kFarWallOverLips = 6;
+constexpr float kFarWallSwell = 2.5f;
+constexpr float kFarWallChunk = 4;
 // Its top rises to that height from this far under the lips, hidden behind
 // the near faces, over this far out from their rims' edges.
 constexpr float kFarWallHidden = 10;
@@ -396,7 +396,7 @@ constexpr float kSlabLean = 7;
 constexpr float kButtress = 11;
 constexpr float kSlump = 11;
 constexpr float kSlumpHeight = 28;
-constexpr float kFrontFollowsBody = 0.2f;
+constexpr float kFrontFollowsBody = 0.45f;
 // The sea seen in the cleft at a depth under its line (points), as its
 // surface piece and the darkening under it show it: the pale rim, then
 // blue going dark. Where a face turns under the water it is seen through
@@ -879,7 +879,7 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         // (from under the near rims, hidden, up to its height over the gap)
         const float out = std::min(x - open0, open1 - x) + kFarWallShoulder;
         const float rise = std::clamp(out / kFarWallShoulder, 0.0f, 1.0f);
-        const float lip = chasm.lips + kFarWallOverLips + swell - bite;
+        const float lip = std::max(chasm.lips + 1, chasm.lips + kFarWallOverLips + swell - bite);
         top.emplace_back(x, chasm.lips - kFarWallHidden + (lip - chasm.lips + kFarWallHidden) * rise);
     }
     const float bottom = surface - kChasmSurfaceHeight;
