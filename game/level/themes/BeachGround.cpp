@@ -397,6 +397,11 @@ constexpr float kButtress = 11;
 constexpr float kSlump = 11;
 constexpr float kSlumpHeight = 28;
 constexpr float kFrontFollowsBody = 0.45f;
+// The face keeps the beach's own sand out to this far (points) from its cut
+// edge, and further in by this share of its body standing out, where the
+// sand turns into the cleft's shade.
+constexpr float kTurnBand = 13;
+constexpr float kTurnFollowsBody = 0.5f;
 // The sea seen in the cleft at a depth under its line (points), as its
 // surface piece and the darkening under it show it: the pale rim, then
 // blue going dark. Where a face turns under the water it is seen through
@@ -518,6 +523,15 @@ struct NearFace {
         }
         return faceInsetAt(depth) + std::max(0.6f, out) + stairsAt(depth) + bodyAt(depth);
     }
+    // where the beach's sand turns into the cleft, in from the cut edge by
+    // the band of the turn and half the body standing out, wandering of its
+    // own, never outside the front
+    float turnAt(float depth) const {
+        const float p = phase();
+        const float in = kTurnBand + 2.2f * std::sin(depth * 0.07f + 2 * p) + 1.2f * std::sin(depth * 0.23f + p) +
+                         kTurnFollowsBody * bodyAt(depth);
+        return std::max(frontAt(depth) + 1, edgeAt(depth) - in);
+    }
     // a point on the face `inset` in from its cliff's position
     gx::Vec2 at(float inset, float depth) const {
         return gx::Vec2(left ? chasm.left + inset : chasm.right - inset, chasm.lips - depth);
@@ -633,22 +647,24 @@ void Catch_beach::layChasmWater() {
 }
 
 void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
-    // The faces are the cliffs' own sand breaking away into the cleft: a
-    // band along each, opaque (a shade laid over the beach's sand let its
-    // stripes run on into it and read as a smear), in the beach's sand's
-    // colour turning darker and cooler toward the cut. Its beds show in
+    // The faces are the cliffs' own sand breaking away into the cleft: the
+    // outer part of each is the beach's sand itself, its texture running on
+    // from the ground beside it (a band of sand of a duller colour of its
+    // own, with an outer edge, read as a frame round the gap), and only
+    // close to the cut does it turn into the cleft, in an opaque shade
+    // darker and cooler toward the cut (a shade laid over the beach's sand
+    // let its stripes run on into it and read as a smear). Its beds show in
     // seams at uneven steps, dipping and thinning out, cracks run down it,
     // and where a harder bed lies it steps out over the gap in a ledge lit
     // only on its top, so the cleft narrows downwards in stairs. Its cut
     // edge wanders in bulges and notches of crumbled sand and is drawn in a
-    // firm dark line, its corner catching the light inside it; its front,
-    // where the flat sand breaks away, is a crumbling line, darker just at
-    // the break. The two faces stand in bodies of their own shapes (see
-    // NearFace::bodyAt), and the sand slumped at their feet runs down to the
-    // water. Under the water's line the faces go on down wet, the water
+    // firm dark line, its corner catching the light inside it. The two
+    // faces stand in bodies of their own shapes (see NearFace::bodyAt), and
+    // the sand slumped at their feet runs down to the water. Under the water's line the faces go on down wet, the water
     // lying between their cut edges.
     auto* face = gx::DrawNode::create();
-    if (!face || !_groundLayer) return;
+    auto* sandOutline = face ? gx::DrawNode::create() : nullptr;
+    if (!face || !sandOutline || !_groundLayer) return;
     const float line = chasm.lips - surface;
     const float floor = surface - 2 * kChasmSurfaceHeight - kChasmDarkening - 400;
     constexpr float kFromRim = 3;
@@ -684,24 +700,29 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 }
                 continue;
             }
-            // (in four firm strips from the front to the cut, their sides
-            // wandering of their own, each darker and cooler than the one
-            // before it: the first in the light, the others in the cleft's
-            // shade; where the face's body stands out over the gap, the
-            // part of it standing out is in the deepest of that shade)
-            constexpr float kStrips[] = {0, 0.34f, 0.58f, 0.8f, 1};
-            constexpr float kStripShade[] = {0.21f, 0.74f, 0.87f, 0.96f};
-            const float ba = f.bodyAt(depth), bb = f.bodyAt(next);
-            const auto split = [&](float front, float edge, size_t i, float d) {
-                if (i == 0) return front;
+            // (the outer part, from the front to where the sand turns into
+            // the cleft, is the beach's own sand: its texture on the
+            // ground's grid, laid under this shade, so its colour and its
+            // beds run on from the ground beside it and the front shows no
+            // edge of its own; from the turn to the cut, in four firm
+            // strips whose sides wander, each darker and cooler than the
+            // one before it. Where the face's body stands out over the gap,
+            // the turn lies further in, so the part standing out is in the
+            // cleft's shade.)
+            const float ta = f.turnAt(depth), tb = f.turnAt(next);
+            const gx::Vec2 outer[] = {f.at(fa - 1, depth), f.at(ta + 0.5f, depth), f.at(tb + 0.5f, next),
+                                      f.at(fb - 1, next)};
+            sandOutline->drawSolidPoly(outer, 4, gx::Color4F(1, 1, 1, 1));
+            constexpr float kStrips[] = {0, 0.25f, 0.55f, 0.8f, 1};
+            constexpr float kStripShade[] = {0.3f, 0.6f, 0.82f, 0.96f};
+            const auto split = [&](float turn, float edge, size_t i, float d) {
+                if (i == 0) return turn;
                 if (i + 1 == std::size(kStrips)) return edge;
-                const float core = edge - (d == depth ? ba : bb);
-                return front +
-                       (core - front) * (kStrips[i] + 0.05f * std::sin(d * (0.13f + 0.04f * i) + f.phase() + i));
+                return turn + (edge - turn) * (kStrips[i] + 0.06f * std::sin(d * (0.13f + 0.04f * i) + f.phase() + i));
             };
             for (size_t i = 0; i + 1 < std::size(kStrips); ++i)
-                quad(split(fa, ea, i, depth), split(fb, eb, i, next), split(fa, ea, i + 1, depth),
-                     split(fb, eb, i + 1, next), faceSandAt(mid, line, kStripShade[i]));
+                quad(split(ta, ea, i, depth), split(tb, eb, i, next), split(ta, ea, i + 1, depth),
+                     split(tb, eb, i + 1, next), faceSandAt(mid, line, kStripShade[i]));
             // the heap slumped at the foot, loose sand lit on its top and
             // shaded at its toe
             const float sa = f.slumpAt(depth), sb = f.slumpAt(next);
@@ -711,16 +732,12 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
             }
             // the corner catching the light inside the dark edge
             if (mid > kSunlitRim) quad(ea - 2.6f, eb - 2.6f, ea - 1.2f, eb - 1.2f, gx::Color4F(0.84f, 0.7f, 0.48f, 1));
-            // the break, darker just where the sand's section ends, in
-            // crumbs of their own width
-            const float crumb = 1.1f + 1.1f * scramble(std::floor(depth / 3) * 2.17f + f.phase());
-            quad(fa - 0.4f, fb - 0.4f, fa + crumb, fb + crumb, faceSandAt(mid, line, 0.7f));
-            quad(fa + crumb, fb + crumb, fa + crumb + 1.4f, fb + crumb + 1.4f, faceSandAt(mid, line, 0.3f));
         }
-        // the beds in the face: seams at uneven spacing, dipping a little
-        // toward one side, thinning out across it, most reaching only part
-        // of the way (seams ruled straight across it at even steps read
-        // with its sides as stacked planks)
+        // the beds in the face's turn (its outer part shows the sand's own):
+        // seams at uneven spacing, dipping a little toward one side,
+        // thinning out across it, most reaching only part of the way (seams
+        // ruled straight across it at even steps read with its sides as
+        // stacked planks)
         const float side = leftFace ? 0.0f : 0.5f;
         int n = 0;
         for (float foot = kSunlitRim + 6 + 10 * scramble(chasm.left * 0.011f + side); foot < line - 8; ++n) {
@@ -735,8 +752,8 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 const float t0 = from + (to - from) * i / kPieces, t1 = from + (to - from) * (i + 1) / kPieces;
                 const float d0 = foot + dip * t0 + 0.7f * std::sin(9.1f * t0 + 1.9f * n + f.phase());
                 const float d1 = foot + dip * t1 + 0.7f * std::sin(9.1f * t1 + 1.9f * n + f.phase());
-                const float x0 = f.frontAt(d0) + (f.edgeAt(d0) - 1.5f - f.frontAt(d0)) * t0;
-                const float x1 = f.frontAt(d1) + (f.edgeAt(d1) - 1.5f - f.frontAt(d1)) * t1;
+                const float x0 = f.turnAt(d0) + (f.edgeAt(d0) - 1.5f - f.turnAt(d0)) * t0;
+                const float x1 = f.turnAt(d1) + (f.edgeAt(d1) - 1.5f - f.turnAt(d1)) * t1;
                 const float along = (i + 0.5f) / kPieces, thin = thinToCut ? 1 - along : along;
                 const float wide = 0.15f + 0.5f * thin;
                 const float across = (t0 + t1) / 2;
@@ -763,7 +780,7 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 const float h = scramble(chasm.left * 0.027f + 2.3f * b + 1.3f * j + (leftFace ? 0.0f : 0.5f));
                 const float top = foot + 3 + 6 * h, length = 7 + 9 * scramble(h * 5.1f + j);
                 if (top + length > line - kWetOverLine) continue;
-                const float x = f.frontAt(top) + (f.edgeAt(top) - f.frontAt(top)) * (0.2f + 0.55f * h);
+                const float x = f.turnAt(top) + (f.edgeAt(top) - f.turnAt(top)) * (0.2f + 0.55f * h);
                 const gx::Vec2 a = f.at(x, top), m = f.at(x + 1.6f * (h - 0.4f) * 3, top + length * 0.5f),
                                e = f.at(x + 1.2f, top + length);
                 const gx::Color4F crack =
@@ -777,6 +794,18 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
             const float next = std::min(line, depth + kStep);
             face->drawSegment(f.at(f.edgeAt(depth), depth), f.at(f.edgeAt(next), next), 0.85f,
                               gx::Color4F(0.2f, 0.12f, 0.06f, 1));
+        }
+    }
+    // the beach's sand on the faces' outer parts, laid under the shade
+    const std::string& frame = groundLook().textureFrame;
+    if (auto* clip = frame.empty() ? nullptr : gx::ClippingNode::create(sandOutline)) {
+        auto texture = theme::tiledFill(frame, groundLook().emptyFrame,
+                                        gx::Rect(chasm.left, surface, chasm.right - chasm.left, line), gx::Vec2(0, 0),
+                                        gx::Color3B::WHITE, true);
+        if (texture) {
+            clip->setName("chasm face sand");
+            clip->addChild(texture.get());
+            _groundLayer->addChild(clip, 18);
         }
     }
     face->setName("chasm face shade");

@@ -1798,23 +1798,36 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
     EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
 }
 
-// The near faces of a gap between two of the beach's cliffs are the cliffs'
-// own cut ends, drawn opaque in their own packed sand, with their own beds:
-// the beach's sand does not show through them. Level 61 opens on its first
-// gap, and at 1024x768 too (the controls left out of the picture). On the
-// rows from 20 points under the lips to 20 points over the water's line, a
-// row is an edge of one of the sand's stripes where, of the columns 20 to
-// 32 points in from the cliff (the beach's flat sand), four in five or more
-// change in brightness to the row under it by 6 or more, the same way; the
-// face's columns 52 to 62 points in (8 to 18 inside the face picture's
-// edge) carry it on where their median change goes the same way by 3 or
-// more. At least 5 such rows show on each face, and no more than one in
-// five of them runs on into the face. The faces were a shade laid over the
-// beach's sand, its stripes running on through them in some half of those
-// rows, and read as a smear.
-TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
-    int faces = 0;
-    eachGapOf61("beach_gap_opaque_faces_", [&](const GapView& g) {
+// The near faces of a gap between two of the beach's cliffs are the beach's
+// own sand breaking away into the cleft: their outer part is that sand,
+// its colour and its stripes running on from the ground beside it, and
+// only close to the cut edge does it turn dark, in a shade of its own that
+// the sand's stripes do not show through. Level 61 opens on its first gap,
+// and at 1024x768 too (the controls left out of the picture). On each row
+// from 20 points under the lips to 30 points over the water's line, the
+// cut edge is the steepest rise of brightness within 2 points walking from
+// 95 to 50 points in from the cliff (from the far wall onto the face); the
+// sand is the row's median colour 14 to 30 points in (the flat sand), and
+// the outer part runs from 34 points in to 17 points inside the cut edge.
+// Rows where something lies on the flat sand (a pit's rim, a stick: a
+// pixel there darker than 140 in brightness or its blue over 0.65 of its
+// red) are left out.
+// - Four in five or more of the outer part's pixels lie within 40 of the
+//   sand's colour on their row, as a distance of red, green and blue.
+// - A row is an edge of one of the sand's stripes where, of the columns 14
+//   to 30 points in, four in five or more change in brightness to the row
+//   under it by 6 or more, the same way. Of such rows on all the faces in
+//   sight (12 or more), half or more run on into the outer part
+//   (its median change goes the same way by 3 or more), and no more than
+//   one in five into the turn 3 to 7 points inside the cut edge.
+// The faces were a band some 30 points wide from their front to the cut, in
+// four strips each duller and darker than the sand, with a ragged outer
+// edge of their own: a frame round the gap (some two in five of the outer
+// part's pixels near the sand, one stripe in seventeen running on).
+TEST_F(LevelGroundLooks, TheBeachsGapFacesAreTheBeachsSandUpToTheirTurn) {
+    int faces = 0, stripes = 0, carried = 0, intoTurn = 0;
+    std::string turnRows, lostRows;
+    eachGapOf61("beach_gap_face_sand_", [&](const GapView& g) {
         const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
         const auto bright = [&](int x, int y) { return g.bright(x, y); };
         const auto points = [&](float n) { return g.points(n); };
@@ -1823,34 +1836,86 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
             SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
             ++faces;
             const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
-            const auto change = [&](int from, int to, int y) {
+            // how many pixels in from the cliff the cut edge lies on row y
+            const auto cutEdge = [&](int y) {
+                double most = -1e9;
+                int edge = points(50);
+                for (int n = points(95); n > points(50); --n) {
+                    const double rise = bright(cliff + in * (n - points(2)), y) - bright(cliff + in * n, y);
+                    if (rise > most) {
+                        most = rise;
+                        edge = n;
+                    }
+                }
+                return edge;
+            };
+            // the median change of brightness to the row under y over the
+            // columns n0 to n1 pixels in
+            const auto change = [&](int n0, int n1, int y) {
                 std::vector<double> d;
-                for (int n = points(from); n <= points(to); ++n)
-                    d.push_back(bright(cliff + in * n, y + 1) - bright(cliff + in * n, y));
+                for (int n = n0; n <= n1; ++n) d.push_back(bright(cliff + in * n, y + 1) - bright(cliff + in * n, y));
                 return d;
             };
-            int stripes = 0, carried = 0;
-            std::string rows;
-            for (int y = lips + points(20); y < line - points(20); ++y) {
-                const std::vector<double> sand = change(20, 32, y);
-                const auto up = std::count_if(sand.begin(), sand.end(), [](double v) { return v >= 6; });
-                const auto down = std::count_if(sand.begin(), sand.end(), [](double v) { return v <= -6; });
-                if (std::max(up, down) * 5 < static_cast<long>(sand.size()) * 4) continue;
+            const auto median = [](std::vector<double> v) {
+                std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+                return v[v.size() / 2];
+            };
+            long outer = 0, near = 0;
+            int worstRow = -1;
+            double worstShare = 1;
+            for (int y = lips + points(20); y <= line - points(30); ++y) {
+                const int edge = cutEdge(y);
+                std::array<std::vector<double>, 3> sandOf;
+                bool bare = true;
+                for (int n = points(14); n <= points(30); ++n) {
+                    const unsigned char* p = g.at(cliff + in * n, y);
+                    bare = bare && brightnessOf(p) >= 140 && p[2] <= 0.65 * p[0];
+                    for (size_t k = 0; k < 3; ++k) sandOf[k].push_back(p[k]);
+                }
+                if (!bare) continue;
+                const double sand[] = {median(sandOf[0]), median(sandOf[1]), median(sandOf[2])};
+                long rowOuter = 0, rowNear = 0;
+                for (int n = points(34); n <= edge - points(17); ++n) {
+                    const unsigned char* p = g.at(cliff + in * n, y);
+                    double d = 0;
+                    for (size_t k = 0; k < 3; ++k) d += (p[k] - sand[k]) * (p[k] - sand[k]);
+                    ++rowOuter;
+                    rowNear += std::sqrt(d) <= 40;
+                }
+                outer += rowOuter;
+                near += rowNear;
+                if (rowOuter > 0 && double(rowNear) / rowOuter < worstShare) {
+                    worstShare = double(rowNear) / rowOuter;
+                    worstRow = y;
+                }
+                const std::vector<double> flat = change(points(14), points(30), y);
+                const auto up = std::count_if(flat.begin(), flat.end(), [](double v) { return v >= 6; });
+                const auto down = std::count_if(flat.begin(), flat.end(), [](double v) { return v <= -6; });
+                if (std::max(up, down) * 5 < static_cast<long>(flat.size()) * 4) continue;
                 ++stripes;
-                std::vector<double> face = change(52, 62, y);
-                std::nth_element(face.begin(), face.begin() + face.size() / 2, face.end());
                 const double way = up > down ? 1 : -1;
-                if (face[face.size() / 2] * way >= 3) {
+                if (edge - points(17) > points(34) && median(change(points(34), edge - points(17), y)) * way >= 3)
                     ++carried;
-                    rows += " " + std::to_string(y);
+                else
+                    lostRows += " " + std::to_string(y) + " (" + std::to_string(edge) + ")";
+                if (median(change(edge - points(7), edge - points(3), y)) * way >= 3) {
+                    ++intoTurn;
+                    turnRows += " " + std::to_string(y);
                 }
             }
-            ASSERT_GE(stripes, 5) << "too few of the sand's stripes beside the face to judge it by";
-            EXPECT_LE(carried * 5, stripes)
-                << carried << " of " << stripes << " of the sand's stripes run on into the face, on rows" << rows;
+            ASSERT_GE(outer, points(60) * points(10)) << "too little of the faces' outer parts in sight";
+            EXPECT_GE(near * 5, outer * 4)
+                << near << " of " << outer << " pixels of the face's outer part are near "
+                << "the sand beside it; on row " << worstRow << " only a share of " << worstShare;
         }
     });
     EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
+    ASSERT_GE(stripes, 12) << "too few of the sand's stripes beside the faces to judge them by";
+    EXPECT_GE(carried * 2, stripes) << "only " << carried << " of " << stripes
+                                    << " of the sand's stripes run on into the faces; not on rows (the cut "
+                                    << "edge's pixels in)" << lostRows;
+    EXPECT_LE(intoTurn * 5, stripes) << intoTurn << " of " << stripes
+                                     << " of the sand's stripes run on into the faces' turns, on rows" << turnRows;
 }
 
 // The cut edge of a gap's near face is crumbled sand, not a ruler's line:
@@ -2270,9 +2335,12 @@ TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
 // and over 160 to 190 (the same stretch in from the right cliff, both clear
 // of the corners' shade) lie within 12 of one another, and over 110 to 190
 // it is 25 or more darker 150 points under the lips than 30 under them.
-// 100 points under the lips each near face, 8 to 16 points in from its
-// edge (the face's edge 70 points in from its cliff), is darker by 20 or
-// more than its sand 40 to 50 points in from the edge (medians). The left
+// 100 points under the lips each near face, 3 to 8 points inside its cut
+// edge (the steepest rise of brightness within 2 points walking from 95 to
+// 50 points in from its cliff, from the far wall onto the face), is darker
+// by 20 or more than its sand 20 to 30 points in from the cliff (medians):
+// the sand turns dark only close to the cut, so the band measured keeps
+// clear of the outer part, which is the beach's own sand. The left
 // face's shadow lay across the far side on a slant, a flat band of light
 // beside it; the near faces were the flat sand to their edges, the gap a
 // rectangle laid over the ground.
@@ -2320,13 +2388,27 @@ TEST_F(LevelGroundLooks, TheBeachsGapsFarSideRecedesIntoShadowAndItsFacesTurnInt
                                        << ")";
             for (const bool leftFace : {true, false}) {
                 SCOPED_TRACE(leftFace ? "the left face" : "the right face");
-                const float edge = leftFace ? chasm.left + 70 : chasm.right - 70, in = leftFace ? -1.0f : 1.0f;
+                const float cliff = leftFace ? chasm.left : chasm.right, in = leftFace ? 1.0f : -1.0f;
                 const float y = chasm.lips - 100;
-                const auto over = [&](float from, float to) {
-                    return medianOver(std::min(edge + in * from, edge + in * to),
-                                      std::max(edge + in * from, edge + in * to), y);
+                const int row = static_cast<int>(std::lround(pixelOf(ground, Vec2(cliff, y)).y));
+                const auto brightAt = [&](float inset) {
+                    const int x = static_cast<int>(std::lround(pixelOf(ground, Vec2(cliff + in * inset, y)).x));
+                    return brightnessOf(pixelIn(rgba, width, x, row));
                 };
-                const double turning = over(8, 16), flat = over(40, 50);
+                float edge = 70;
+                double most = -1e9;
+                for (float inset = 95; inset > 50; inset -= 0.25f) {
+                    const double rise = brightAt(inset - 2) - brightAt(inset);
+                    if (rise > most) {
+                        most = rise;
+                        edge = inset;
+                    }
+                }
+                const auto over = [&](float from, float to) {
+                    return medianOver(std::min(cliff + in * from, cliff + in * to),
+                                      std::max(cliff + in * from, cliff + in * to), y);
+                };
+                const double turning = over(edge - 8, edge - 3), flat = over(20, 30);
                 EXPECT_LE(turning, flat - 20)
                     << "the face as light by the gap (" << turning << ") as in its sand (" << flat << ")";
             }
