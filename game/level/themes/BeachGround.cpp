@@ -796,7 +796,7 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                               gx::Color4F(0.2f, 0.12f, 0.06f, 1));
         }
     }
-    // the beach's sand on the faces' outer parts, laid under the shade
+    // the beach's sand on the outer part of each face, laid under the shade
     const std::string& frame = groundLook().textureFrame;
     if (auto* clip = frame.empty() ? nullptr : gx::ClippingNode::create(sandOutline)) {
         auto texture = theme::tiledFill(frame, groundLook().emptyFrame,

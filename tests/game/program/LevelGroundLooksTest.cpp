@@ -1903,7 +1903,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesAreTheBeachsSandUpToTheirTurn) {
                     turnRows += " " + std::to_string(y);
                 }
             }
-            ASSERT_GE(outer, points(60) * points(10)) << "too little of the faces' outer parts in sight";
+            ASSERT_GE(outer, points(60) * points(10)) << "too little of the face's outer part in sight";
             EXPECT_GE(near * 5, outer * 4)
                 << near << " of " << outer << " pixels of the face's outer part are near "
                 << "the sand beside it; on row " << worstRow << " only a share of " << worstShare;
