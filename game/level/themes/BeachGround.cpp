@@ -93,8 +93,11 @@ float faceInsetAt(float depth) {
     }
     return std::end(kFaceEdge)[-1].inset;
 }
-// The foam's heap reaches this far back over the sand at the face's front.
-constexpr float kFoamOverRock = 6;
+// The foam's heap starts this far back behind the face's cut edge, and its
+// picture is this size.
+constexpr float kFoamUnderFace = 2;
+constexpr float kChasmFoamWidth = 72;
+constexpr float kChasmFoamHeight = 30;
 // The foam's foot lies this share of its height up from its bottom.
 constexpr float kChasmFoamFoot = 0.4f;
 // The sand of a face by the water is wet: darker from this far over the
@@ -106,10 +109,12 @@ constexpr float kWetDeepest = 140;
 // The gap's water goes on darkening under its surface piece down to this
 // far under it.
 constexpr float kChasmDarkening = 220;
-// The wet sand's colour under the gap's water, turning toward the water's
-// own at `k` (0 at the line, 1 at its deepest shade).
+// The wet sand's colour under the gap's water, darker at `k` (0 at the
+// line, 1 at its deepest shade): still the sand's brown, a little cooler,
+// so the water shows only between the faces (turning to the water's own
+// colour it read as the sea spread wider than the gap under its surface).
 gx::Color4F wetSandAt(float k) {
-    return gx::Color4F(0.36f - 0.3f * k, 0.27f - 0.05f * k, 0.17f + 0.08f * k, 1);
+    return gx::Color4F(0.36f - 0.2f * k, 0.27f - 0.12f * k, 0.17f - 0.04f * k, 1);
 }
 // How thickly that colour lies over the sand at the wall's edge at `k`:
 // thin at the line, where the texture of the sand shows through it, and
@@ -125,9 +130,9 @@ float wetEdgeAlphaAt(float k) {
 // uneven waves, and chunks broken out of it here and there of up to this
 // depth, one side of each steep and the other sloping, never under the
 // lips' line, so no sky shows inside the gap.
-constexpr float kFarWallOverLips = 5;
-constexpr float kFarWallSwell = 1.5f;
-constexpr float kFarWallChunk = 3;
+constexpr float kFarWallOverLips = 6;
+constexpr float kFarWallSwell = 2.5f;
+constexpr float kFarWallChunk = 4;
 // Its top rises to that height from this far under the lips, hidden behind
 // the near faces, over this far out from their rims' edges.
 constexpr float kFarWallHidden = 10;
@@ -379,12 +384,28 @@ constexpr float kFaceBand = 30;
 // cleft narrows downwards in stairs; never by more than this in all, nor
 // within this far over the water, where the wash keeps the foot plain.
 constexpr float kLedgeStep = 3.5f;
-constexpr float kStairsAtMost = 10;
+constexpr float kStairsAtMost = 8;
 constexpr float kStairsClearOfWater = 18;
+// The faces' bodies (points out over the gap): the rim's overhang, the slab
+// under the rim of one face and its lean further down, the other's
+// buttress, and the heap slumped at each foot over this far above the
+// water; the face's front follows its body by this share.
+constexpr float kRimOverhang = 6;
+constexpr float kSlab = 10;
+constexpr float kSlabLean = 7;
+constexpr float kButtress = 11;
+constexpr float kSlump = 11;
+constexpr float kSlumpHeight = 28;
+constexpr float kFrontFollowsBody = 0.45f;
+// The face keeps the beach's own sand out to this far (points) from its cut
+// edge, and further in by this share of its body standing out, where the
+// sand turns into the cleft's shade.
+constexpr float kTurnBand = 13;
+constexpr float kTurnFollowsBody = 0.5f;
 // The sea seen in the cleft at a depth under its line (points), as its
 // surface piece and the darkening under it show it: the pale rim, then
 // blue going dark. Where a face turns under the water it is seen through
-// this colour.
+// a little of this colour.
 struct WaterTone {
     float under, r, g, b;
 };
@@ -405,6 +426,8 @@ gx::Color4F waterAt(float under) {
     const WaterTone& last = std::end(kWaterTones)[-1];
     return gx::Color4F(last.r, last.g, last.b, 1);
 }
+// The beach's sand in its front, as the wet faces by the water darken it.
+const gx::Color4F kFrontSand(0.85f, 0.71f, 0.42f, 1);
 gx::Color4F mixedColour(const gx::Color4F& x, const gx::Color4F& y, float t) {
     return gx::Color4F(x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, 1);
 }
@@ -439,7 +462,41 @@ struct NearFace {
         out += std::max(0.0f, 1 - depth / 11) * (5 + 4 * scramble(std::floor(depth / 2) * 1.37f + side + p));
         const float eaten = std::clamp((depth - line + 6) / 20, 0.0f, 1.0f) *
                             (3.5f * std::sin(depth * 0.12f + 3 * p) + 2.2f * std::sin(depth * 0.33f + p));
-        return faceInsetAt(depth) - kFaceBand + out + eaten;
+        // (the face's body standing out carries its front a little way with
+        // it, so the band of its side is not one width all down)
+        return faceInsetAt(depth) - kFaceBand + out + eaten + kFrontFollowsBody * bodyAt(depth);
+    }
+    // Whether this is the gap's face whose top stands out in a slab: the
+    // other stands upright under its rim and bulges in a buttress. Two faces
+    // of one shape, mirrored, read as the sides of a box.
+    bool slabbed() const { return (scramble(chasm.left * 0.037f + 0.5f) < 0.5f) == left; }
+    // How far the face's body stands out over the gap at `depth`, besides
+    // the crumbling of its edge: the rim's top overhanging the face under
+    // it; on one face a slab of harder sand standing out under the rim and
+    // cut back under it, the face leaning out again below; on the other a
+    // buttress bulging out midway down; and on both the sand slumped from
+    // the face heaped at its foot, steep under the face and running out to
+    // its toe at the water.
+    float bodyAt(float depth) const {
+        const float h = scramble(chasm.left * 0.043f + (left ? 0.0f : 0.29f));
+        const bool slab = slabbed();
+        float out = (slab ? kRimOverhang * 0.6f : kRimOverhang) * std::clamp(1 - (depth - 5) / 12, 0.0f, 1.0f);
+        if (slab) {
+            const float foot = line * (0.3f + 0.08f * h);
+            out += kSlab * std::clamp((depth - 6) / 4, 0.0f, 1.0f) * std::clamp(1 - (depth - foot) / 10, 0.0f, 1.0f);
+            out += kSlabLean * std::clamp((depth - foot - 10) / (line - kSlumpHeight - foot - 10), 0.0f, 1.0f);
+        } else {
+            const float at = line * (0.42f + 0.08f * h), half = 0.22f * line;
+            const float k = std::clamp(1 - std::fabs(depth - at) / half, 0.0f, 1.0f);
+            out += kButtress * (0.5f - 0.5f * std::cos(3.14159265f * k));
+        }
+        return out + slumpAt(depth);
+    }
+    // how far the sand slumped at the face's foot lies out from it
+    float slumpAt(float depth) const {
+        const float slump = std::clamp((depth - line + kSlumpHeight) / kSlumpHeight, 0.0f, 1.0f);
+        const float drowned = std::clamp(1 - (depth - line) / 80, 0.5f, 1.0f);
+        return kSlump * std::pow(slump, 1.6f) * drowned;
     }
     // the stairs stepped out over the gap down to `depth`
     float stairsAt(float depth) const {
@@ -464,7 +521,16 @@ struct NearFace {
             const float size = i % 2 == 0 ? 2.6f : -2.0f;
             out += size * std::max(0.0f, 1 - std::fabs(depth - at) / half);
         }
-        return faceInsetAt(depth) + std::max(0.6f, out) + stairsAt(depth);
+        return faceInsetAt(depth) + std::max(0.6f, out) + stairsAt(depth) + bodyAt(depth);
+    }
+    // where the beach's sand turns into the cleft, in from the cut edge by
+    // the band of the turn and half the body standing out, wandering of its
+    // own, never outside the front
+    float turnAt(float depth) const {
+        const float p = phase();
+        const float in = kTurnBand + 2.2f * std::sin(depth * 0.07f + 2 * p) + 1.2f * std::sin(depth * 0.23f + p) +
+                         kTurnFollowsBody * bodyAt(depth);
+        return std::max(frontAt(depth) + 1, edgeAt(depth) - in);
     }
     // a point on the face `inset` in from its cliff's position
     gx::Vec2 at(float inset, float depth) const {
@@ -555,36 +621,50 @@ void Catch_beach::layChasmWater() {
         }
         addFaceShade(chasm, surface);
         addWetFaces(chasm, surface, floor);
-        // the wash heaped white where the water meets each face (its foot
-        // leans back under its edge at the line)
-        for (const bool leftFace : {true, false}) {
-            const float front = NearFace{chasm, leftFace, chasm.lips - surface}.frontAt(chasm.lips - surface);
-            const float x = leftFace ? chasm.left + front - kFoamOverRock : chasm.right - front + kFoamOverRock;
+        // the wash heaped white where the water meets each face, against
+        // the toe of the sand slumped at its foot
+        const float line = chasm.lips - surface;
+        const NearFace faces[] = {{chasm, true, line}, {chasm, false, line}};
+        // (each heap reaching a third of the way across the water at most,
+        // so the two never meet in one white slab over a narrow foot)
+        const float across = width - faces[0].edgeAt(line) - faces[1].edgeAt(line);
+        const float scale = std::clamp(across / 3 / kChasmFoamWidth, 0.3f, 1.0f);
+        for (const NearFace& f : faces) {
+            // its back end hidden behind the face, which it is laid under,
+            // wherever the face's edge wanders over the foam's height
+            float edge = f.edgeAt(line);
+            for (float d = line - (1 - kChasmFoamFoot) * kChasmFoamHeight; d < line + kChasmFoamFoot * kChasmFoamHeight;
+                 d += 2)
+                edge = std::min(edge, f.edgeAt(d));
+            const float x = f.left ? chasm.left + edge - kFoamUnderFace : chasm.right - edge + kFoamUnderFace;
             auto foam = theme::frameSprite(kChasmFoam, gx::Vec2(x, surface), gx::Vec2(0, kChasmFoamFoot));
             if (!foam) continue;
-            if (!leftFace) foam->setScaleX(-1);
+            foam->setScaleX(f.left ? scale : -scale);
             theme::nameLayer(foam, "chasm foam");
-            theme::addTo(_groundLayer, foam, 21);
+            theme::addTo(_groundLayer, foam, 17);
         }
     }
 }
 
 void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
-    // The faces are the cliffs' own sand breaking away into the cleft: a
-    // band along each, opaque (a shade laid over the beach's sand let its
-    // stripes run on into it and read as a smear), in the beach's sand's
-    // colour turning darker and cooler toward the cut. Its beds show in
+    // The faces are the cliffs' own sand breaking away into the cleft: the
+    // outer part of each is the beach's sand itself, its texture running on
+    // from the ground beside it (a band of sand of a duller colour of its
+    // own, with an outer edge, read as a frame round the gap), and only
+    // close to the cut does it turn into the cleft, in an opaque shade
+    // darker and cooler toward the cut (a shade laid over the beach's sand
+    // let its stripes run on into it and read as a smear). Its beds show in
     // seams at uneven steps, dipping and thinning out, cracks run down it,
     // and where a harder bed lies it steps out over the gap in a ledge lit
     // only on its top, so the cleft narrows downwards in stairs. Its cut
     // edge wanders in bulges and notches of crumbled sand and is drawn in a
-    // firm dark line, its corner catching the light inside it; its front,
-    // where the flat sand breaks away, is a crumbling line, darker just at
-    // the break. Under the water's line
-    // the face is seen through the water, which so fills the cleft's foot
-    // between the faces' fronts.
+    // firm dark line, its corner catching the light inside it. The two
+    // faces stand in bodies of their own shapes (see NearFace::bodyAt), and
+    // the sand slumped at their feet runs down to the water. Under the water's line the faces go on down wet, the water
+    // lying between their cut edges.
     auto* face = gx::DrawNode::create();
-    if (!face || !_groundLayer) return;
+    auto* sandOutline = face ? gx::DrawNode::create() : nullptr;
+    if (!face || !sandOutline || !_groundLayer) return;
     const float line = chasm.lips - surface;
     const float floor = surface - 2 * kChasmSurfaceHeight - kChasmDarkening - 400;
     constexpr float kFromRim = 3;
@@ -600,36 +680,64 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 face->drawSolidPoly(q, 4, colour);
             };
             if (mid > line) {
-                quad(fa, fb, ea + 1, eb + 1, waterAt(mid - line));
+                // under the water the face's sand goes on down, wet as the
+                // beach's front beside it, seen through more of the water
+                // the further into the cleft it turns (the water lies
+                // between the faces: over their sides it spread wider than
+                // the gap it fills)
+                const float under = mid - line, k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
+                const gx::Color4F wet = mixedColour(kFrontSand, wetSandAt(k), wetEdgeAlphaAt(k));
+                constexpr float kDrowned[] = {0, 0.3f, 0.55f, 0.75f, 1};
+                for (size_t i = 0; i + 1 < std::size(kDrowned); ++i) {
+                    const auto cut = [&](float front, float edge, size_t j, float d) {
+                        return j + 1 == std::size(kDrowned)
+                                   ? edge + 1
+                                   : front + (edge - front) *
+                                                 (kDrowned[j] + (j == 0 ? 0.0f : 0.04f * std::sin(d * 0.17f + j)));
+                    };
+                    quad(cut(fa, ea, i, depth), cut(fb, eb, i, next), cut(fa, ea, i + 1, depth),
+                         cut(fb, eb, i + 1, next), mixedColour(wet, waterAt(under + 12), 0.1f + 0.35f * kDrowned[i]));
+                }
                 continue;
             }
-            // (in four firm strips from the front to the cut, their sides
-            // wandering of their own, each darker and cooler than the one
-            // before it: the first in the light, the others in the cleft's
-            // shade)
-            constexpr float kStrips[] = {0, 0.34f, 0.58f, 0.8f, 1};
-            constexpr float kStripShade[] = {0.21f, 0.74f, 0.87f, 0.96f};
-            const auto split = [&](float front, float edge, size_t i, float d) {
-                if (i == 0) return front;
+            // (the outer part, from the front to where the sand turns into
+            // the cleft, is the beach's own sand: its texture on the
+            // ground's grid, laid under this shade, so its colour and its
+            // beds run on from the ground beside it and the front shows no
+            // edge of its own; from the turn to the cut, in four firm
+            // strips whose sides wander, each darker and cooler than the
+            // one before it. Where the face's body stands out over the gap,
+            // the turn lies further in, so the part standing out is in the
+            // cleft's shade.)
+            const float ta = f.turnAt(depth), tb = f.turnAt(next);
+            const gx::Vec2 outer[] = {f.at(fa - 1, depth), f.at(ta + 0.5f, depth), f.at(tb + 0.5f, next),
+                                      f.at(fb - 1, next)};
+            sandOutline->drawSolidPoly(outer, 4, gx::Color4F(1, 1, 1, 1));
+            constexpr float kStrips[] = {0, 0.25f, 0.55f, 0.8f, 1};
+            constexpr float kStripShade[] = {0.3f, 0.6f, 0.82f, 0.96f};
+            const auto split = [&](float turn, float edge, size_t i, float d) {
+                if (i == 0) return turn;
                 if (i + 1 == std::size(kStrips)) return edge;
-                return front +
-                       (edge - front) * (kStrips[i] + 0.05f * std::sin(d * (0.13f + 0.04f * i) + f.phase() + i));
+                return turn + (edge - turn) * (kStrips[i] + 0.06f * std::sin(d * (0.13f + 0.04f * i) + f.phase() + i));
             };
             for (size_t i = 0; i + 1 < std::size(kStrips); ++i)
-                quad(split(fa, ea, i, depth), split(fb, eb, i, next), split(fa, ea, i + 1, depth),
-                     split(fb, eb, i + 1, next), faceSandAt(mid, line, kStripShade[i]));
+                quad(split(ta, ea, i, depth), split(tb, eb, i, next), split(ta, ea, i + 1, depth),
+                     split(tb, eb, i + 1, next), faceSandAt(mid, line, kStripShade[i]));
+            // the heap slumped at the foot, loose sand lit on its top and
+            // shaded at its toe
+            const float sa = f.slumpAt(depth), sb = f.slumpAt(next);
+            if (sa > 0.5f || sb > 0.5f) {
+                quad(ea - sa - 1, eb - sb - 1, ea - 0.35f * sa, eb - 0.35f * sb, faceSandAt(mid, line, 0.05f));
+                quad(ea - 0.35f * sa, eb - 0.35f * sb, ea, eb, faceSandAt(mid, line, 0.45f));
+            }
             // the corner catching the light inside the dark edge
             if (mid > kSunlitRim) quad(ea - 2.6f, eb - 2.6f, ea - 1.2f, eb - 1.2f, gx::Color4F(0.84f, 0.7f, 0.48f, 1));
-            // the break, darker just where the sand's section ends, in
-            // crumbs of their own width
-            const float crumb = 1.1f + 1.1f * scramble(std::floor(depth / 3) * 2.17f + f.phase());
-            quad(fa - 0.4f, fb - 0.4f, fa + crumb, fb + crumb, faceSandAt(mid, line, 0.7f));
-            quad(fa + crumb, fb + crumb, fa + crumb + 1.4f, fb + crumb + 1.4f, faceSandAt(mid, line, 0.3f));
         }
-        // the beds in the face: seams at uneven spacing, dipping a little
-        // toward one side, thinning out across it, most reaching only part
-        // of the way (seams ruled straight across it at even steps read
-        // with its sides as stacked planks)
+        // the beds in the face's turn (its outer part shows the sand's own):
+        // seams at uneven spacing, dipping a little toward one side,
+        // thinning out across it, most reaching only part of the way (seams
+        // ruled straight across it at even steps read with its sides as
+        // stacked planks)
         const float side = leftFace ? 0.0f : 0.5f;
         int n = 0;
         for (float foot = kSunlitRim + 6 + 10 * scramble(chasm.left * 0.011f + side); foot < line - 8; ++n) {
@@ -644,8 +752,8 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 const float t0 = from + (to - from) * i / kPieces, t1 = from + (to - from) * (i + 1) / kPieces;
                 const float d0 = foot + dip * t0 + 0.7f * std::sin(9.1f * t0 + 1.9f * n + f.phase());
                 const float d1 = foot + dip * t1 + 0.7f * std::sin(9.1f * t1 + 1.9f * n + f.phase());
-                const float x0 = f.frontAt(d0) + (f.edgeAt(d0) - 1.5f - f.frontAt(d0)) * t0;
-                const float x1 = f.frontAt(d1) + (f.edgeAt(d1) - 1.5f - f.frontAt(d1)) * t1;
+                const float x0 = f.turnAt(d0) + (f.edgeAt(d0) - 1.5f - f.turnAt(d0)) * t0;
+                const float x1 = f.turnAt(d1) + (f.edgeAt(d1) - 1.5f - f.turnAt(d1)) * t1;
                 const float along = (i + 0.5f) / kPieces, thin = thinToCut ? 1 - along : along;
                 const float wide = 0.15f + 0.5f * thin;
                 const float across = (t0 + t1) / 2;
@@ -672,7 +780,7 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 const float h = scramble(chasm.left * 0.027f + 2.3f * b + 1.3f * j + (leftFace ? 0.0f : 0.5f));
                 const float top = foot + 3 + 6 * h, length = 7 + 9 * scramble(h * 5.1f + j);
                 if (top + length > line - kWetOverLine) continue;
-                const float x = f.frontAt(top) + (f.edgeAt(top) - f.frontAt(top)) * (0.2f + 0.55f * h);
+                const float x = f.turnAt(top) + (f.edgeAt(top) - f.turnAt(top)) * (0.2f + 0.55f * h);
                 const gx::Vec2 a = f.at(x, top), m = f.at(x + 1.6f * (h - 0.4f) * 3, top + length * 0.5f),
                                e = f.at(x + 1.2f, top + length);
                 const gx::Color4F crack =
@@ -687,16 +795,17 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
             face->drawSegment(f.at(f.edgeAt(depth), depth), f.at(f.edgeAt(next), next), 0.85f,
                               gx::Color4F(0.2f, 0.12f, 0.06f, 1));
         }
-        // lumps broken off the rim, fallen in at its corner against the far
-        // lip
-        for (int i = 0; i < 3; ++i) {
-            const float h = scramble(chasm.left * 0.019f + 3.7f * i + (leftFace ? 0.0f : 0.2f));
-            const float depth = 2 + 6 * h + 3 * i, r = 2.2f + 1.6f * scramble(h * 3.3f + i);
-            const gx::Vec2 c = f.at(f.edgeAt(depth) + r * 0.6f + 2.5f * i, depth);
-            face->drawSolidCircle(c, r + 0.8f, 0, 12, 1.35f, 1, gx::Color4F(0.2f, 0.12f, 0.06f, 1));
-            face->drawSolidCircle(c, r, 0, 12, 1.35f, 1, faceSandAt(12, line, 0.7f));
-            face->drawSolidCircle(c + gx::Vec2(0, 0.45f * r), 0.5f * r, 0, 8, 1.35f, 1,
-                                  gx::Color4F(0.9f, 0.78f, 0.55f, 1));
+    }
+    // the beach's sand on the outer part of each face, laid under the shade
+    const std::string& frame = groundLook().textureFrame;
+    if (auto* clip = frame.empty() ? nullptr : gx::ClippingNode::create(sandOutline)) {
+        auto texture = theme::tiledFill(frame, groundLook().emptyFrame,
+                                        gx::Rect(chasm.left, surface, chasm.right - chasm.left, line), gx::Vec2(0, 0),
+                                        gx::Color3B::WHITE, true);
+        if (texture) {
+            clip->setName("chasm face sand");
+            clip->addChild(texture.get());
+            _groundLayer->addChild(clip, 18);
         }
     }
     face->setName("chasm face shade");
@@ -715,7 +824,7 @@ void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
     // (the bands' sides from the water in, and how wet each band is)
     constexpr float kSides[] = {-1, 7, 10, 13, 16, 19};
     constexpr float kWetness[] = {1.0f, 0.78f, 0.56f, 0.34f, 0.14f};
-    const gx::Color4F sand(0.85f, 0.71f, 0.42f, 1);
+    const gx::Color4F& sand = kFrontSand;
     for (const bool leftFace : {true, false}) {
         const NearFace f{chasm, leftFace, line};
         // each side but the water's wandering on its own
@@ -799,7 +908,7 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         // (from under the near rims, hidden, up to its height over the gap)
         const float out = std::min(x - open0, open1 - x) + kFarWallShoulder;
         const float rise = std::clamp(out / kFarWallShoulder, 0.0f, 1.0f);
-        const float lip = chasm.lips + kFarWallOverLips + swell - bite;
+        const float lip = std::max(chasm.lips + 1, chasm.lips + kFarWallOverLips + swell - bite);
         top.emplace_back(x, chasm.lips - kFarWallHidden + (lip - chasm.lips + kFarWallHidden) * rise);
     }
     const float bottom = surface - kChasmSurfaceHeight;
@@ -811,54 +920,58 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
     const float fall = highest - surface;
     auto* shade = gx::DrawNode::create();
     if (shade) {
-        // the cleft's shade, deeper towards the water, where little light
-        // reaches, with only a little of the sea's haze high up: the same
-        // across the wall at each height (a shadow cast across it on a slant
-        // read as a flat band of light laid over it). It deepens bed by bed
-        // of the sand, each a firm step darker than the one over it, with a
-        // dark seam at its foot and the lit top of the bed under it, a few
-        // ledges of a harder bed standing out along the seams: the strata
-        // of a cut, not a smooth fill of one dark colour.
+        // the cleft's shade, deepening smoothly towards the water, where
+        // little light reaches, with only a little of the sea's haze high
+        // up: the same across the wall at each height (a shadow cast across
+        // it on a slant read as a flat band of light laid over it). The
+        // sand's beds show only softly, every other one a little warmer,
+        // with a seam at a bed's foot here and there and a few ledges of a
+        // harder bed standing out: seams ruled right across it, each bed a
+        // firm step darker than the one over it, read as the shelves of a
+        // box.
         const auto shadeAt = [&](float k) { return 0.3f + 0.5f * k; };
         // a bed's foot at x: waving a little along the wall
         const auto seamAt = [&](int bed, float x) {
-            if (bed < 0) return highest + 1;
             return chasm.lips - bedFoot(chasm, bed) + 1.6f * std::sin(x * 0.07f + 1.9f * bed) +
                    0.8f * std::sin(x * 0.19f + 3.1f * bed);
         };
+        constexpr float kShadeStep = 3;
+        for (float y = highest; y > bottom; y -= kShadeStep) {
+            const float y1 = std::max(bottom, y - kShadeStep), mid = (y + y1) / 2;
+            const float k = std::clamp((highest - mid) / fall, 0.0f, 1.0f);
+            const float a = shadeAt(k);
+            // (warmer in the middle of every other bed, cooling to its seams)
+            int bed = 0;
+            while (bed < 12 && chasm.lips - bedFoot(chasm, bed) > mid) ++bed;
+            const float over = bed == 0 ? highest : chasm.lips - bedFoot(chasm, bed - 1);
+            const float under = chasm.lips - bedFoot(chasm, bed);
+            const float inBed = std::clamp((over - mid) / std::max(1.0f, over - under), 0.0f, 1.0f);
+            const float warm = 1 + (bed % 2 == 0 ? 0.0f : 0.45f) * std::sin(3.14159265f * inBed);
+            // (premultiplied, as the node blends: the shade darkens the sand
+            // under it all the way down, not towards one brown)
+            shade->drawSolidRect(gx::Vec2(left, y1), gx::Vec2(right, y),
+                                 gx::Color4F(0.1f * a * warm, 0.055f * a, 0.02f * a, a));
+            shade->drawSolidRect(gx::Vec2(left, y1), gx::Vec2(right, y),
+                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
+        }
         constexpr float kSeamStep = 4;
-        for (int bed = 0; seamAt(bed - 1, left) > bottom; ++bed) {
-            const float k = std::clamp((highest - (chasm.lips - bedFoot(chasm, bed) + kBed / 2)) / fall, 0.0f, 1.0f);
-            // (premultiplied, as the node blends: the shade darkens the
-            // sand under it all the way down, not towards one brown); every
-            // other bed a little warmer, as the sand's beds are
-            const float a = shadeAt(k), warm = bed % 2 == 0 ? 1.0f : 1.5f;
-            const bool last = seamAt(bed, left) <= bottom;
+        for (int bed = 0; seamAt(bed, left) > surface + 6; ++bed) {
+            const float k = std::clamp((highest - seamAt(bed, left)) / fall, 0.0f, 1.0f);
+            // a seam in broken stretches, not across the whole wall
             for (float x = left; x < right; x += kSeamStep) {
                 const float x1 = std::min(right, x + kSeamStep);
-                const float t0 = std::min(highest, seamAt(bed - 1, x)), t1 = std::min(highest, seamAt(bed - 1, x1));
-                const float f0 = std::max(bottom, seamAt(bed, x)), f1 = std::max(bottom, seamAt(bed, x1));
-                const auto quad = [&](float y00, float y01, float y10, float y11, const gx::Color4F& colour) {
-                    const gx::Vec2 q[] = {gx::Vec2(x, y00), gx::Vec2(x1, y01), gx::Vec2(x1, y11), gx::Vec2(x, y10)};
-                    shade->drawSolidPoly(q, 4, colour);
-                };
-                if (t0 > f0 || t1 > f1) {
-                    quad(f0, f1, std::max(t0, f0), std::max(t1, f1),
-                         gx::Color4F(0.1f * a * warm, 0.055f * a, 0.02f * a, a));
-                    quad(f0, f1, std::max(t0, f0), std::max(t1, f1), gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
-                }
-                if (last || f0 <= surface) continue;
-                // the dark seam at the bed's foot, over the lit top of the
-                // bed under it
-                quad(f0, f1, f0 + kSeam, f1 + kSeam, gx::Color4F(0.12f * 0.55f, 0.07f * 0.55f, 0.03f * 0.55f, 0.55f));
-                quad(f0 - kSeam, f1 - kSeam, f0, f1,
-                     gx::Color4F(0.9f * 0.22f, 0.78f * 0.22f, 0.55f * 0.22f, 0.22f * (1 - k)));
+                if (scramble(std::floor(x / 23) * 0.71f + 1.3f * bed + seed) > 0.4f) continue;
+                const float f0 = seamAt(bed, x), f1 = seamAt(bed, x1);
+                const gx::Vec2 q[] = {gx::Vec2(x, f0), gx::Vec2(x1, f1), gx::Vec2(x1, f1 + kSeam),
+                                      gx::Vec2(x, f0 + kSeam)};
+                shade->drawSolidPoly(q, 4,
+                                     gx::Color4F(0.12f * 0.4f, 0.07f * 0.4f, 0.03f * 0.4f, 0.4f * (1 - 0.4f * k)));
             }
-            if (last) break;
             // ledges of a harder bed along the seam: a lit lip with its
             // shadow under it
             for (int j = 0; j < 2; ++j) {
                 const float h = scramble(chasm.left * 0.021f + 3.1f * bed + 1.7f * j);
+                if (j == 1 && h < 0.5f) continue;
                 const float x0 = left + width * (0.08f + 0.7f * h), len = 10 + 16 * scramble(h * 7.3f + bed);
                 const float x1 = std::min(right - 4, x0 + len);
                 const float y0 = seamAt(bed, x0), y1 = seamAt(bed, x1);
@@ -880,7 +993,8 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         constexpr float kCornerStep = 3;
         for (const bool leftFace : {true, false}) {
             const NearFace f{chasm, leftFace, chasm.lips - surface};
-            for (float y = highest; y > bottom; y -= kCornerStep) {
+            // (from the near lips down: the far lip over them is in the sun)
+            for (float y = std::min(highest, chasm.lips); y > bottom; y -= kCornerStep) {
                 const float y1 = std::max(bottom, y - kCornerStep);
                 const float da = std::max(0.0f, chasm.lips - y), db = std::max(0.0f, chasm.lips - y1);
                 const float ea = f.edgeAt(std::min(da, f.line)), eb = f.edgeAt(std::min(db, f.line));

@@ -1935,23 +1935,36 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveFirmEdgesThatStepInLedges) {
     EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
 }
 
-// The near faces of a gap between two of the beach's cliffs are the cliffs'
-// own cut ends, drawn opaque in their own packed sand, with their own beds:
-// the beach's sand does not show through them. Level 61 opens on its first
-// gap, and at 1024x768 too (the controls left out of the picture). On the
-// rows from 20 points under the lips to 20 points over the water's line, a
-// row is an edge of one of the sand's stripes where, of the columns 20 to
-// 32 points in from the cliff (the beach's flat sand), four in five or more
-// change in brightness to the row under it by 6 or more, the same way; the
-// face's columns 52 to 62 points in (8 to 18 inside the face picture's
-// edge) carry it on where their median change goes the same way by 3 or
-// more. At least 5 such rows show on each face, and no more than one in
-// five of them runs on into the face. The faces were a shade laid over the
-// beach's sand, its stripes running on through them in some half of those
-// rows, and read as a smear.
-TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
-    int faces = 0;
-    eachGapOf61("beach_gap_opaque_faces_", [&](const GapView& g) {
+// The near faces of a gap between two of the beach's cliffs are the beach's
+// own sand breaking away into the cleft: their outer part is that sand,
+// its colour and its stripes running on from the ground beside it, and
+// only close to the cut edge does it turn dark, in a shade of its own that
+// the sand's stripes do not show through. Level 61 opens on its first gap,
+// and at 1024x768 too (the controls left out of the picture). On each row
+// from 20 points under the lips to 30 points over the water's line, the
+// cut edge is the steepest rise of brightness within 2 points walking from
+// 95 to 50 points in from the cliff (from the far wall onto the face); the
+// sand is the row's median colour 14 to 30 points in (the flat sand), and
+// the outer part runs from 34 points in to 17 points inside the cut edge.
+// Rows where something lies on the flat sand (a pit's rim, a stick: a
+// pixel there darker than 140 in brightness or its blue over 0.65 of its
+// red) are left out.
+// - Four in five or more of the outer part's pixels lie within 40 of the
+//   sand's colour on their row, as a distance of red, green and blue.
+// - A row is an edge of one of the sand's stripes where, of the columns 14
+//   to 30 points in, four in five or more change in brightness to the row
+//   under it by 6 or more, the same way. Of such rows on all the faces in
+//   sight (12 or more), half or more run on into the outer part
+//   (its median change goes the same way by 3 or more), and no more than
+//   one in five into the turn 3 to 7 points inside the cut edge.
+// The faces were a band some 30 points wide from their front to the cut, in
+// four strips each duller and darker than the sand, with a ragged outer
+// edge of their own: a frame round the gap (some two in five of the outer
+// part's pixels near the sand, one stripe in seventeen running on).
+TEST_F(LevelGroundLooks, TheBeachsGapFacesAreTheBeachsSandUpToTheirTurn) {
+    int faces = 0, stripes = 0, carried = 0, intoTurn = 0;
+    std::string turnRows, lostRows;
+    eachGapOf61("beach_gap_face_sand_", [&](const GapView& g) {
         const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
         const auto bright = [&](int x, int y) { return g.bright(x, y); };
         const auto points = [&](float n) { return g.points(n); };
@@ -1960,34 +1973,86 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesAreOpaqueSandNotAShadeOverTheBeach) {
             SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
             ++faces;
             const int cliff = static_cast<int>(std::lround(in > 0 ? left.x : right.x));
-            const auto change = [&](int from, int to, int y) {
+            // how many pixels in from the cliff the cut edge lies on row y
+            const auto cutEdge = [&](int y) {
+                double most = -1e9;
+                int edge = points(50);
+                for (int n = points(95); n > points(50); --n) {
+                    const double rise = bright(cliff + in * (n - points(2)), y) - bright(cliff + in * n, y);
+                    if (rise > most) {
+                        most = rise;
+                        edge = n;
+                    }
+                }
+                return edge;
+            };
+            // the median change of brightness to the row under y over the
+            // columns n0 to n1 pixels in
+            const auto change = [&](int n0, int n1, int y) {
                 std::vector<double> d;
-                for (int n = points(from); n <= points(to); ++n)
-                    d.push_back(bright(cliff + in * n, y + 1) - bright(cliff + in * n, y));
+                for (int n = n0; n <= n1; ++n) d.push_back(bright(cliff + in * n, y + 1) - bright(cliff + in * n, y));
                 return d;
             };
-            int stripes = 0, carried = 0;
-            std::string rows;
-            for (int y = lips + points(20); y < line - points(20); ++y) {
-                const std::vector<double> sand = change(20, 32, y);
-                const auto up = std::count_if(sand.begin(), sand.end(), [](double v) { return v >= 6; });
-                const auto down = std::count_if(sand.begin(), sand.end(), [](double v) { return v <= -6; });
-                if (std::max(up, down) * 5 < static_cast<long>(sand.size()) * 4) continue;
+            const auto median = [](std::vector<double> v) {
+                std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+                return v[v.size() / 2];
+            };
+            long outer = 0, near = 0;
+            int worstRow = -1;
+            double worstShare = 1;
+            for (int y = lips + points(20); y <= line - points(30); ++y) {
+                const int edge = cutEdge(y);
+                std::array<std::vector<double>, 3> sandOf;
+                bool bare = true;
+                for (int n = points(14); n <= points(30); ++n) {
+                    const unsigned char* p = g.at(cliff + in * n, y);
+                    bare = bare && brightnessOf(p) >= 140 && p[2] <= 0.65 * p[0];
+                    for (size_t k = 0; k < 3; ++k) sandOf[k].push_back(p[k]);
+                }
+                if (!bare) continue;
+                const double sand[] = {median(sandOf[0]), median(sandOf[1]), median(sandOf[2])};
+                long rowOuter = 0, rowNear = 0;
+                for (int n = points(34); n <= edge - points(17); ++n) {
+                    const unsigned char* p = g.at(cliff + in * n, y);
+                    double d = 0;
+                    for (size_t k = 0; k < 3; ++k) d += (p[k] - sand[k]) * (p[k] - sand[k]);
+                    ++rowOuter;
+                    rowNear += std::sqrt(d) <= 40;
+                }
+                outer += rowOuter;
+                near += rowNear;
+                if (rowOuter > 0 && double(rowNear) / rowOuter < worstShare) {
+                    worstShare = double(rowNear) / rowOuter;
+                    worstRow = y;
+                }
+                const std::vector<double> flat = change(points(14), points(30), y);
+                const auto up = std::count_if(flat.begin(), flat.end(), [](double v) { return v >= 6; });
+                const auto down = std::count_if(flat.begin(), flat.end(), [](double v) { return v <= -6; });
+                if (std::max(up, down) * 5 < static_cast<long>(flat.size()) * 4) continue;
                 ++stripes;
-                std::vector<double> face = change(52, 62, y);
-                std::nth_element(face.begin(), face.begin() + face.size() / 2, face.end());
                 const double way = up > down ? 1 : -1;
-                if (face[face.size() / 2] * way >= 3) {
+                if (edge - points(17) > points(34) && median(change(points(34), edge - points(17), y)) * way >= 3)
                     ++carried;
-                    rows += " " + std::to_string(y);
+                else
+                    lostRows += " " + std::to_string(y) + " (" + std::to_string(edge) + ")";
+                if (median(change(edge - points(7), edge - points(3), y)) * way >= 3) {
+                    ++intoTurn;
+                    turnRows += " " + std::to_string(y);
                 }
             }
-            ASSERT_GE(stripes, 5) << "too few of the sand's stripes beside the face to judge it by";
-            EXPECT_LE(carried * 5, stripes)
-                << carried << " of " << stripes << " of the sand's stripes run on into the face, on rows" << rows;
+            ASSERT_GE(outer, points(60) * points(10)) << "too little of the face's outer part in sight";
+            EXPECT_GE(near * 5, outer * 4)
+                << near << " of " << outer << " pixels of the face's outer part are near "
+                << "the sand beside it; on row " << worstRow << " only a share of " << worstShare;
         }
     });
     EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
+    ASSERT_GE(stripes, 12) << "too few of the sand's stripes beside the faces to judge them by";
+    EXPECT_GE(carried * 2, stripes) << "only " << carried << " of " << stripes
+                                    << " of the sand's stripes run on into the faces; not on rows (the cut "
+                                    << "edge's pixels in)" << lostRows;
+    EXPECT_LE(intoTurn * 5, stripes) << intoTurn << " of " << stripes
+                                     << " of the sand's stripes run on into the faces' turns, on rows" << turnRows;
 }
 
 // The cut edge of a gap's near face is crumbled sand, not a ruler's line:
@@ -2141,17 +2206,17 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
 }
 
 // Under the water's line the sea fills the foot of a gap between two of the
-// beach's cliffs from one face's front to the other's: the faces' sides
-// turned into the cleft are under it, seen through it. Level 61 opens on
-// its first gap, and at 1024x768 too (the controls left out of the
-// picture). On the rows from 16 points under the water's line (under its
-// rim and the foam heaped at the faces) to 100 points under it or the
-// screen's foot, the pixels from 54 points in from either cliff to the gap's
-// middle are water, blue over red by 40 or more: nineteen in twenty of them
-// or more on each side. The faces' shaded sides ran on down to the screen's
-// foot beside the water as dark columns of wet sand, with sand heaped out
-// from them into it.
-TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFacesFronts) {
+// beach's cliffs from one face to the other: the faces go down into it wet,
+// and nothing but water lies between them. Level 61 opens on its first
+// gap, and at 1024x768 too (the controls left out of the picture). On the
+// rows from 16 points under the water's line (under its rim and the foam
+// heaped at the faces) to 100 points under it or the screen's foot, the
+// pixels from 106 points in from either cliff (past the faces' cut edges
+// and the sand slumped at their feet) to the gap's middle are water, blue
+// over red by 40 or more: nineteen in twenty of them or more on each side.
+// The faces' shaded sides ran on down to the screen's foot beside the water
+// as dark columns of wet sand, with sand heaped out from them into it.
+TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFaces) {
     int faces = 0;
     eachGapOf61("beach_gap_water_between_", [&](const GapView& g) {
         const auto& [rgba, width, height, perPoint, left, right, middle, dryLeft, dryRight, lips, line] = g;
@@ -2164,7 +2229,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapWaterFillsTheCleftBetweenTheFacesFronts) {
             int all = 0, water = 0;
             std::string firstDry;
             for (int y = line + points(16); y <= std::min(height - 1, line + points(100)); ++y) {
-                for (int x = cliff + in * points(54); x != middle; x += in) {
+                for (int x = cliff + in * points(106); x != middle; x += in) {
                     const unsigned char* px = pixelIn(rgba, width, x, y);
                     ++all;
                     if (px[2] >= px[0] + 40)
@@ -2407,9 +2472,12 @@ TEST_F(LevelGroundLooks, TheBeachsGapFarWallStandsUprightWithRunnelsDownIt) {
 // and over 160 to 190 (the same stretch in from the right cliff, both clear
 // of the corners' shade) lie within 12 of one another, and over 110 to 190
 // it is 25 or more darker 150 points under the lips than 30 under them.
-// 100 points under the lips each near face, 8 to 16 points in from its
-// edge (the face's edge 70 points in from its cliff), is darker by 20 or
-// more than its sand 40 to 50 points in from the edge (medians). The left
+// 100 points under the lips each near face, 3 to 8 points inside its cut
+// edge (the steepest rise of brightness within 2 points walking from 95 to
+// 50 points in from its cliff, from the far wall onto the face), is darker
+// by 20 or more than its sand 20 to 30 points in from the cliff (medians):
+// the sand turns dark only close to the cut, so the band measured keeps
+// clear of the outer part, which is the beach's own sand. The left
 // face's shadow lay across the far side on a slant, a flat band of light
 // beside it; the near faces were the flat sand to their edges, the gap a
 // rectangle laid over the ground.
@@ -2457,13 +2525,27 @@ TEST_F(LevelGroundLooks, TheBeachsGapsFarSideRecedesIntoShadowAndItsFacesTurnInt
                                        << ")";
             for (const bool leftFace : {true, false}) {
                 SCOPED_TRACE(leftFace ? "the left face" : "the right face");
-                const float edge = leftFace ? chasm.left + 70 : chasm.right - 70, in = leftFace ? -1.0f : 1.0f;
+                const float cliff = leftFace ? chasm.left : chasm.right, in = leftFace ? 1.0f : -1.0f;
                 const float y = chasm.lips - 100;
-                const auto over = [&](float from, float to) {
-                    return medianOver(std::min(edge + in * from, edge + in * to),
-                                      std::max(edge + in * from, edge + in * to), y);
+                const int row = static_cast<int>(std::lround(pixelOf(ground, Vec2(cliff, y)).y));
+                const auto brightAt = [&](float inset) {
+                    const int x = static_cast<int>(std::lround(pixelOf(ground, Vec2(cliff + in * inset, y)).x));
+                    return brightnessOf(pixelIn(rgba, width, x, row));
                 };
-                const double turning = over(8, 16), flat = over(40, 50);
+                float edge = 70;
+                double most = -1e9;
+                for (float inset = 95; inset > 50; inset -= 0.25f) {
+                    const double rise = brightAt(inset - 2) - brightAt(inset);
+                    if (rise > most) {
+                        most = rise;
+                        edge = inset;
+                    }
+                }
+                const auto over = [&](float from, float to) {
+                    return medianOver(std::min(cliff + in * from, cliff + in * to),
+                                      std::max(cliff + in * from, cliff + in * to), y);
+                };
+                const double turning = over(edge - 8, edge - 3), flat = over(20, 30);
                 EXPECT_LE(turning, flat - 20)
                     << "the face as light by the gap (" << turning << ") as in its sand (" << flat << ")";
             }
@@ -2525,6 +2607,184 @@ TEST_F(LevelGroundLooks, TheBeachsGapWallsHaveNoUprightSeamUnderTheWater) {
     }
     keepForALook("beach_gap_under_water", rgba, width, height);
     EXPECT_GE(gaps, 1) << "no gap between cliffs in sight";
+}
+
+// The rims of a gap between two of the beach's cliffs are the beach's sand
+// edge breaking off into the cleft: nothing stands on their corners. Level
+// 61 opens on its first gap, and at 1024x768 too (the controls left out of
+// the picture). On the rows from 2 points over the lips to 16 points under
+// them, walking out from the gap's middle to 40 points inside either cliff,
+// the first dark outline met (brightness under 45, red over blue by 20 or
+// more: the line the art draws round its sand and stones) is the face's cut
+// edge, which a row crosses once: no second outline follows it within 14
+// points after lighter pixels between, as it does round a stone. Round
+// lumps, outlined dark, lay on both rims' corners and read as rocks stuck
+// there.
+TEST_F(LevelGroundLooks, TheBeachsGapRimsBreakOffBareOfLumps) {
+    int faces = 0;
+    eachGapOf61("beach_gap_rims_", [&](const GapView& g) {
+        const auto points = [&](float n) { return g.points(n); };
+        for (const int in : {1, -1}) {
+            SCOPED_TRACE(in > 0 ? "the left rim" : "the right rim");
+            ++faces;
+            const int cliff = static_cast<int>(std::lround(in > 0 ? g.left.x : g.right.x));
+            const auto outline = [&](int x, int y) {
+                const unsigned char* px = g.at(x, y);
+                return brightnessOf(px) < 45 && px[0] >= px[2] + 20;
+            };
+            int rows = 0;
+            std::string found;
+            for (int y = std::max(0, g.lips - points(2)); y <= g.lips + points(16); ++y) {
+                int first = -1, ring = -1;
+                bool lighter = false;
+                for (int x = g.middle; x != cliff + in * points(40) && ring < 0; x -= in) {
+                    if (first < 0) {
+                        if (outline(x, y)) first = x;
+                        continue;
+                    }
+                    if (std::abs(x - first) > points(14)) break;
+                    if (!outline(x, y))
+                        lighter = true;
+                    else if (lighter)
+                        ring = x;
+                }
+                if (ring < 0) continue;
+                ++rows;
+                if (found.size() < 80)
+                    found +=
+                        " row " + std::to_string(y) + " at x " + std::to_string(first) + " and " + std::to_string(ring);
+            }
+            EXPECT_EQ(rows, 0) << rows << " rows at the rim's corner cross an outline round something:" << found;
+        }
+    });
+    EXPECT_GE(faces, 4) << "too few gaps between cliffs in sight";
+}
+
+// The water at the foot of a gap between two of the beach's cliffs lies
+// between the faces, no wider than the gap it fills: its surface meets each
+// face where the face comes down to it. Level 61 opens on its first gap,
+// and at 1024x768 too (the controls left out of the picture). The water's
+// width is the run of water pixels (blue over red by 40 or more) through
+// the gap's middle on a row, its median over the rows 16 to 30 points under
+// the water's line (under the foam); the gap's width over the water is the
+// run through the middle of the far wall's shade, up to the faces' sand on
+// either side (a run of 2 points of pixels red over blue by 20 or more and
+// brighter by 30 or more than the middle of that row), its median over the
+// rows 6 to 12 points over the line. The water is no wider than that gap
+// and 6 points more. Under the line the sea ran on over the faces' sides
+// to their fronts, some 80 points wider than the gap above it.
+TEST_F(LevelGroundLooks, TheBeachsGapWaterIsNoWiderThanTheGapItFills) {
+    int gaps = 0;
+    eachGapOf61("beach_gap_water_width_", [&](const GapView& g) {
+        const auto points = [&](float n) { return g.points(n); };
+        if (g.line + points(30) >= g.height || g.line - points(12) <= g.lips) return;
+        ++gaps;
+        const auto median = [](std::vector<int> values) {
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            return values[values.size() / 2];
+        };
+        std::vector<int> water, open;
+        for (int y = g.line + points(16); y <= g.line + points(30); ++y) {
+            const auto wet = [&](int x) {
+                const unsigned char* px = g.at(x, y);
+                return px[2] >= px[0] + 40;
+            };
+            int a = g.middle, b = g.middle;
+            while (a > g.dryLeft && wet(a - 1)) --a;
+            while (b < g.dryRight && wet(b + 1)) ++b;
+            water.push_back(wet(g.middle) ? b - a + 1 : 0);
+        }
+        for (int y = g.line - points(12); y <= g.line - points(6); ++y) {
+            const double far = g.bright(g.middle, y);
+            const auto sand = [&](int x) {
+                const unsigned char* px = g.at(x, y);
+                return px[0] >= px[2] + 20 && brightnessOf(px) >= far + 30;
+            };
+            const auto faceAt = [&](int step) {
+                const int end = step < 0 ? g.dryLeft : g.dryRight;
+                for (int x = g.middle; x != end; x += step) {
+                    int run = 0;
+                    while (run < points(2) && x + step * run != end && sand(x + step * run)) ++run;
+                    if (run >= points(2)) return x;
+                }
+                return end;
+            };
+            open.push_back(faceAt(1) - faceAt(-1) - 1);
+        }
+        const int wide = median(water), gap = median(open);
+        EXPECT_GT(wide, 0) << "no water under the gap's middle";
+        EXPECT_LE(wide, gap + points(6)) << "the water is " << wide << " pixels wide under a gap " << gap
+                                         << " pixels wide over it";
+    });
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
+}
+
+// The near faces of a gap between two of the beach's cliffs break back and
+// step out unevenly, each in a shape of its own, so the gap's outline is no
+// rectangle. Level 61 opens on its first gap, and at 1024x768 too (the
+// controls left out of the picture). On each row from 10 points under the
+// lips to 30 points over the water's line, a face's cut edge is the
+// steepest rise of brightness within 2 points walking from 105 to 50 points
+// in from its cliff (from the far wall onto the face); its inset is the
+// median of those columns over each 16 points of rows, in points in from
+// the cliff. Each face's insets stray from the straight line joining its
+// first and its last by 5 points or more somewhere; and the two faces are
+// unlike: the left's inset less the right's, band by band, spans 8 points
+// or more. The faces leaned alike in nearly straight lines, their insets
+// within some 4 points of one another: a box.
+TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakUnevenlyEachInItsOwnShape) {
+    int gaps = 0;
+    eachGapOf61("beach_gap_face_shapes_", [&](const GapView& g) {
+        const auto points = [&](float n) { return g.points(n); };
+        const int from = g.lips + points(10), to = g.line - points(30);
+        if (to - from < points(100)) return;
+        ++gaps;
+        std::vector<double> insets[2];
+        for (const int in : {1, -1}) {
+            const int cliff = static_cast<int>(std::lround(in > 0 ? g.left.x : g.right.x));
+            std::vector<int> band;
+            for (int y = from; y <= to; ++y) {
+                double steepest = -1e9;
+                int edge = cliff;
+                for (int n = points(105); n != points(50); --n) {
+                    const int x = cliff + in * n;
+                    const double rise = g.bright(x - in * points(2), y) - g.bright(x, y);
+                    if (rise > steepest) {
+                        steepest = rise;
+                        edge = n;
+                    }
+                }
+                band.push_back(edge);
+                if (static_cast<int>(band.size()) == points(16) || y == to) {
+                    std::nth_element(band.begin(), band.begin() + band.size() / 2, band.end());
+                    insets[in > 0 ? 0 : 1].push_back(band[band.size() / 2] / g.perPoint);
+                    band.clear();
+                }
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side == 0 ? "the left face" : "the right face");
+            const std::vector<double>& v = insets[side];
+            ASSERT_GE(v.size(), 5u) << "too little of the face in sight";
+            double stray = 0;
+            std::string shape;
+            for (size_t i = 0; i < v.size(); ++i) {
+                const double chord = v.front() + (v.back() - v.front()) * i / (v.size() - 1);
+                stray = std::max(stray, std::fabs(v[i] - chord));
+                shape += " " + std::to_string(std::lround(v[i]));
+            }
+            EXPECT_GE(stray, 5) << "the face's edge keeps within " << stray << " points of a straight line, its insets"
+                                << shape;
+        }
+        ASSERT_EQ(insets[0].size(), insets[1].size());
+        double lo = 1e9, hi = -1e9;
+        for (size_t i = 0; i < insets[0].size(); ++i) {
+            lo = std::min(lo, insets[0][i] - insets[1][i]);
+            hi = std::max(hi, insets[0][i] - insets[1][i]);
+        }
+        EXPECT_GE(hi - lo, 8) << "the faces' insets differ by " << lo << " to " << hi << " points: alike";
+    });
+    EXPECT_GE(gaps, 2) << "too few gaps between cliffs in sight";
 }
 
 // A spawn pit dug into the beach's lowest sand lies above the waterline: the
