@@ -2110,19 +2110,15 @@ TEST_F(LevelGroundLooks, TheBeachsGapFaceEdgesNeverRunStraightDownForLong) {
 // not a post of some other stuff set in it. Level 61 opens on its first
 // gap, and at 1024x768 too (the controls left out of the picture). On each
 // row from 20 points under the lips to 30 points over the water's line, the
-// break is the steepest fall of brightness within 2 points walking from 26
-// to 54 points in from the cliff (from the flat sand onto the face), and
-// the cut edge the steepest rise walking from 95 to 50 points in (from the
-// far wall onto the face). Over each 20 points of rows the break wanders:
-// its columns from the tenth to the ninetieth in order lie 4 points apart
-// or more, in half the bands or more. The face's lit part (5 to 10 points
-// past the break) is within 40 of the flat sand's colour beside it (6 to 14
-// points before the break) in the mean, as a distance of red, green and
-// blue; toward the cut (4 to 8 points inside the cut edge) it is darker by
-// 20 or more and cooler, its blue a share of its red higher by 0.05 or
-// more. The face's front stood in one column, wavering a point or two
-// about it, and it was one brown some 85 away from the sand, as dark
-// toward its cut but no cooler: a post.
+// cut edge is the steepest rise of brightness within 2 points walking from
+// 95 to 50 points in from the cliff (from the far wall onto the face). The
+// face's outer part (18 to 26 points outside the cut edge) is within 40 of
+// the flat sand's colour (14 to 30 points in) in the mean, as a distance of
+// red, green and blue; toward the cut (4 to 8 points inside the cut edge)
+// it is darker by 20 or more and cooler, its blue a share of its red higher
+// by 0.05 or more. The face had stood as one brown some 85 away from the
+// sand, as dark toward its cut but no cooler: a post. (How the cut edge
+// wanders is the concern of the checks on the faces' shapes.)
 TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
     int faces = 0;
     eachGapOf61("beach_gap_face_break_", [&](const GapView& g) {
@@ -2152,37 +2148,20 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
             };
             std::array<double, 3> sand{}, lit{}, cut{};
             int rows = 0;
-            std::vector<std::vector<int>> bands;
             for (int y = lips + points(20); y <= line - points(30); ++y) {
-                const int brk = steepest(26, 54, -1, y), edge = steepest(95, 50, 1, y);
-                const auto band = static_cast<size_t>((y - lips - points(20)) / points(20));
-                if (bands.size() <= band) bands.resize(band + 1);
-                bands[band].push_back(brk * in);
+                const int edge = steepest(95, 50, 1, y);
                 const auto add = [&](std::array<double, 3>& sum, int x0, int x1) {
                     for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
                         for (int k = 0; k < 3; ++k)
                             sum[static_cast<size_t>(k)] +=
                                 pixelIn(rgba, width, x, y)[k] / double(std::abs(x1 - x0) + 1);
                 };
-                add(sand, brk - in * points(14), brk - in * points(6));
-                add(lit, brk + in * points(5), brk + in * points(10));
+                add(sand, cliff + in * points(14), cliff + in * points(30));
+                add(lit, edge - in * points(26), edge - in * points(18));
                 add(cut, edge - in * points(8), edge - in * points(4));
                 ++rows;
             }
             ASSERT_GE(rows, points(60)) << "too little of the face in sight";
-            int ragged = 0, judged = 0;
-            std::string spreads;
-            for (std::vector<int>& band : bands) {
-                if (band.size() < static_cast<size_t>(points(12))) continue;
-                std::sort(band.begin(), band.end());
-                const int spread = band[band.size() * 9 / 10] - band[band.size() / 10];
-                ++judged;
-                ragged += spread >= points(4);
-                spreads += " " + std::to_string(spread);
-            }
-            ASSERT_GE(judged, 3) << "too few bands of the face in sight";
-            EXPECT_GE(ragged * 2, judged) << "the face's front keeps to one column, its spread in pixels over "
-                                          << "each 20 points of rows" << spreads;
             for (auto* sum : {&sand, &lit, &cut})
                 for (double& v : *sum) v /= rows;
             const double apart =
@@ -2192,7 +2171,7 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesBreakAwayFromTheSandInItsOwnColour) {
                 return std::to_string(std::lround(v[0])) + ", " + std::to_string(std::lround(v[1])) + ", " +
                        std::to_string(std::lround(v[2]));
             };
-            EXPECT_LE(apart, 40) << "the face's lit part (" << colour(lit) << ") is " << apart
+            EXPECT_LE(apart, 40) << "the face's outer part (" << colour(lit) << ") is " << apart
                                  << " from the sand beside it (" << colour(sand) << ")";
             const auto luma = [](const std::array<double, 3>& v) { return 0.299 * v[0] + 0.587 * v[1] + 0.114 * v[2]; };
             EXPECT_GE(luma(lit) - luma(cut), 20) << "the face toward its cut (" << colour(cut)
