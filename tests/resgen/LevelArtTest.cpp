@@ -3913,6 +3913,79 @@ TEST_F(LevelArt, TheSwampPitsMudHoldsGlossyPuddles) {
     }
 }
 
+// The lagoon's pit is filled with the sea floor's sand dug out and turned
+// over, drawn as the rest of the art is, in firm outlined lumps, not a
+// grey-blue mottle that the water's tint blurs into a grey smear. The level
+// lays the pit under that tint, which darkens it and turns it bluer than
+// the floor round it, so in its frame the fill is the floor's sand (the
+// seabed's sand frame's mean) drawn at least as light and as warm: over the
+// middle three fifths of each lagoon pit's frame (40 points tall, the
+// band's top 6.3 points down it), from 3 to 12 points under that top, the
+// fill's middling brightness is no less than the sand's, and its middling
+// lean from blue to red (red less blue, for its brightness) no less than
+// the sand's. There 1 in 200 or more of its opaque pixels are no brighter
+// than seven tenths of its middling brightness (the lumps' and shells'
+// outlines; the mottle had none); and its top, where it lies over the
+// floor behind, is outlined: in three columns of four or more, within a
+// point and a half under the column's first opaque pixel lies one no
+// brighter than seven tenths of that middling brightness.
+TEST_F(LevelArt, TheLagoonPitsFillIsTheFloorsSandInOutlinedLumpsUnderAnOutlinedTop) {
+    const SheetFrame sand = sheetFrame("level_assets_lagoon", "lagoon_seabed_sand.png");
+    ASSERT_TRUE(sand.ok);
+    const auto leanOf = [](const unsigned char* c) {
+        return (c[0] - c[2]) / std::max(1.0, static_cast<double>(c[0] + c[1] + c[2]));
+    };
+    double mean[3] = {0, 0, 0};
+    long count = 0;
+    for (int y = 0; y < sand.h; ++y)
+        for (int x = 0; x < sand.w; ++x)
+            if (sand.at(x, y)[3] == 255) {
+                for (int c = 0; c < 3; ++c) mean[c] += sand.at(x, y)[c];
+                ++count;
+            }
+    ASSERT_GT(count, 100) << "no sand on the floor";
+    unsigned char floor[4] = {0, 0, 0, 255};
+    for (int c = 0; c < 3; ++c) floor[c] = static_cast<unsigned char>(std::lround(mean[c] / count));
+    for (const char* frame : {"lagoon_game_swamp_1.png", "lagoon_game_swamp_3.png"}) {
+        SCOPED_TRACE(frame);
+        const SheetFrame f = sheetFrame("level_assets_lagoon", frame);
+        ASSERT_TRUE(f.ok);
+        const double u = f.h / 40.0, line = 6.3;
+        const int x0 = f.w / 5, x1 = f.w - f.w / 5;
+        std::vector<double> bright, lean;
+        for (int y = static_cast<int>((line + 3) * u); y < static_cast<int>((line + 12) * u); ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* c = f.at(x, y);
+                if (c[3] < 250) continue;
+                bright.push_back(brightnessOf(c));
+                lean.push_back(leanOf(c));
+            }
+        ASSERT_GT(bright.size(), 100u) << "no fill under the line";
+        std::vector<double> sorted = bright;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double middling = sorted[sorted.size() / 2];
+        std::nth_element(lean.begin(), lean.begin() + lean.size() / 2, lean.end());
+        EXPECT_GE(middling, brightnessOf(floor)) << "darker than the floor's sand (" << brightnessOf(floor) << ")";
+        EXPECT_GE(lean[lean.size() / 2], leanOf(floor))
+            << "bluer than the floor's sand (" << lean[lean.size() / 2] << " against " << leanOf(floor) << ")";
+        const auto inked = std::count_if(bright.begin(), bright.end(), [&](double b) { return b <= 0.7 * middling; });
+        EXPECT_GE(inked * 200, static_cast<long>(bright.size())) << "no outlined lumps in the fill";
+        int columns = 0, topped = 0;
+        for (int x = x0; x < x1; ++x) {
+            int top = 0;
+            while (top < f.h && f.at(x, top)[3] <= 128) ++top;
+            if (top >= f.h) continue;
+            ++columns;
+            bool outlined = false;
+            for (int y = top; y <= top + static_cast<int>(1.5 * u) && y < f.h && !outlined; ++y)
+                outlined = f.at(x, y)[3] > 200 && brightnessOf(f.at(x, y)) <= 0.7 * middling;
+            topped += outlined;
+        }
+        ASSERT_GT(columns, (x1 - x0) / 2);
+        EXPECT_GE(topped * 4, columns * 3) << "its top outlined in " << topped << " of " << columns << " columns";
+    }
+}
+
 // The lagoon's pit lies on the level's ground band, grass on dry land and
 // the sea floor's sand under the water, and its near lip is the seabed's
 // bare sand. Where the lip meets the band beside the pit, under the heap at

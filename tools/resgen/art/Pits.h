@@ -44,12 +44,22 @@ struct LooseFill {
     Col body, fleck, stone;
     int flecks = 0;
     double grain = 1, contrast = 1;
+    // how far a clod's top is lit, and its outline's weight (a fill that
+    // lies under the water's veil wants both firmer to read at all)
+    double shine = 0.16, weight = 1;
+    // the clods' outline's shade (from the contrast when 0), kept firm
+    // where their bodies are shaded only faintly
+    double inkShade = 0;
     // outlined along its foot against the ground round it, as the rest of
     // the art is (the snow's: its dark earth against the pale frozen soil)
     bool outlined = false;
     // (only where the fill is this many points deep or more, but for its
     // outer quarters)
     double outlinedFrom = 3;
+    // its top outlined too, where it lies over the ground behind the pit
+    // (the seabed's silt, heaped a little over the floor's line), its row
+    // of clods set under that line instead of wandering over it
+    bool outlinedTop = false;
 };
 
 LooseFill looseFillOf(const std::string& theme);

@@ -14,7 +14,7 @@ const ClodShape kLumpy{7, 0.35, 0.45, 1.2, 5200};
 // fill's), lit on its top. (Many small clods each shaded three ways read as
 // noise at the game's size, a strip of rubble pasted on.)
 void paintClod(const Pen& p, uint32_t seed, double x, double y, double r, int k, const Col& c, double contrast,
-               double lit) {
+               double lit, double weight = 1, double inkShade = 0) {
     cairo_t* cr = p.cr;
     clodPath(cr, seed, x, y, r, k, kLumpy);
     setCol(cr, c);
@@ -22,8 +22,8 @@ void paintClod(const Pen& p, uint32_t seed, double x, double y, double r, int k,
     cairo_save(cr);
     cairo_rectangle(cr, x - 3 * r, y - 0.25 * r, 6 * r, 3 * r);
     cairo_clip(cr);
-    setCol(cr, alpha(dark(c, 1 - 0.45 * contrast), 0.9));
-    cairo_set_line_width(cr, std::max(1.0, 0.9 * p.u));
+    setCol(cr, alpha(dark(c, inkShade > 0 ? inkShade : 1 - 0.45 * contrast), 0.9));
+    cairo_set_line_width(cr, std::max(1.0, 0.9 * p.u) * weight);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -62,14 +62,22 @@ LooseFill looseFillOf(const std::string& theme) {
         f.fleck = hex(0xc8d0c0);
         f.flecks = 12;
     } else if (theme == "lagoon") {
-        // the sea floor's silt, dark and fine, with a bubble or two rising
-        // from it
-        f.body = mix(dark(t.soil, 0.72), hex(0x6a7a70), 0.35);
-        f.fleck = hex(0xe4f0f0);
-        f.flecks = 4;
-        f.grain = 0.75;
-        f.contrast = 0.6;
+        // the sea floor's own sand dug out and turned over, in a few firm
+        // lumps with a shell here and there; the level lays the pit under
+        // the water's tint, bluer and darker than the floor round it, so its
+        // own sand is drawn light and warm to read there as the floor's
+        // sand a shade darker (a grey-blue silt mottled fine turned under
+        // the tint into a blur, no ground anyone had dug)
+        f.body = mix(light(t.soil, 0.5), hex(0xffb040), 0.45);
+        f.fleck = hex(0xfaf2e4);
+        f.flecks = 3;
+        f.grain = 1.5;
+        f.contrast = 0.4;
+        f.inkShade = 0.46;
+        f.shine = 0.3;
+        f.weight = 1.2;
         f.outlined = true;
+        f.outlinedTop = true;
     } else {
         // dark wet sand, a grain here and there catching the light
         f.body = mix(dark(t.soil, 0.78), hex(0x9a6440), 0.25);
@@ -119,9 +127,9 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
     vgradStops(cr, top, bottom, {{0, f.body}, {0.3, f.body}, {1, dark(f.body, 0.88)}});
     cairo_fill(cr);
     const ClodShape lumpy = kLumpy;
-    const double ink = std::max(1.0, 0.9 * u);
-    auto clod = [&](double x, double y, double r, int k, const Col& c, double lit = 0.16) {
-        paintClod(p, seed, x, y, r, k, c, f.contrast, lit);
+    const double ink = std::max(1.0, 0.9 * u) * f.weight;
+    auto clod = [&](double x, double y, double r, int k, const Col& c, double lit = -1) {
+        paintClod(p, seed, x, y, r, k, c, f.contrast, lit < 0 ? f.shine : lit, f.weight, f.inkShade);
     };
     auto shadeOf = [&](int k) {
         const double v = rnd(seed, k);
@@ -180,11 +188,32 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
             setCol(cr, alpha(f.fleck, 0.45));
             cairo_fill(cr);
         } else if (theme == "lagoon") {
+            // a shell lying in the sand, a little fan with its ribs, lit
+            // and outlined as the clods are
+            const double s = r * 1.8, tilt = (rnd(seed, 6600 + i) - 0.5) * 0.8;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, tilt);
             cairo_new_path(cr);
-            cairo_arc(cr, x, y, r * 0.6, 0, 2 * M_PI);
-            setCol(cr, alpha(f.fleck, 0.6));
-            cairo_set_line_width(cr, std::max(1.0, 0.35 * u));
+            cairo_move_to(cr, 0, 0.45 * s);
+            cairo_curve_to(cr, -1.5 * s, 0.1 * s, -1.0 * s, -0.9 * s, 0, -0.9 * s);
+            cairo_curve_to(cr, 1.0 * s, -0.9 * s, 1.5 * s, 0.1 * s, 0, 0.45 * s);
+            cairo_close_path(cr);
+            setCol(cr, f.fleck);
+            cairo_fill_preserve(cr);
+            setCol(cr, dark(f.body, 0.5));
+            cairo_set_line_width(cr, ink);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke(cr);
+            cairo_new_path(cr);
+            for (double a : {-0.45, 0.0, 0.45}) {
+                cairo_move_to(cr, 0, 0.3 * s);
+                cairo_line_to(cr, std::sin(a) * 0.85 * s, -std::cos(a) * 0.75 * s);
+            }
+            setCol(cr, alpha(dark(f.fleck, 0.7), 0.9));
+            cairo_set_line_width(cr, std::max(1.0, 0.5 * u));
+            cairo_stroke(cr);
+            cairo_restore(cr);
         } else {
             oval(cr, x, y, r * 0.35, r * 0.3);
             setCol(cr, alpha(f.fleck, 0.7));
@@ -227,13 +256,20 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
         // stands no higher; a clod's outline reaches about its radius over
         // its middle)
         // (the snow's hollows are left open, the snow lying in them)
-        const double from = theme == "snow" ? std::max(top, y0 - 1.2 * u) : top;
+        // (under an outlined top they lie just under it, so the line runs
+        // over them)
+        const double from = theme == "snow" ? std::max(top, y0 - 1.2 * u) : f.outlinedTop ? y0 + 0.6 * u : top;
         const double crown = from + (y0 - from) * rnd(seed, 7000 + 3 * row + i);
         const double y = crown + 0.98 * r;
         // (in the body's darker shades and lit only faintly: a row of lit
         // tops read as a lit band along the walking line)
         const Col shade = dark(f.body, 1 - f.contrast * (0.04 + 0.08 * rnd(seed, 7600 + 2 * i)));
-        clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shade, 0.04);
+        // (under an outlined top the row's lumps are left unoutlined: their
+        // lines just under it doubled it into a dark band)
+        if (f.outlinedTop)
+            paintClod(p, seed, x, y, r, 500 + i, shade, f.contrast, 0.12, 0);
+        else
+            clod(x, y, r, 500 + i, snowClump ? mix(f.fleck, f.body, 0.35) : shade, 0.04);
     }
     // and where the patch meets the ground round it, crumbs of each lie over
     // the other, so the two run together along a broken edge
@@ -272,6 +308,20 @@ void drawLooseFill(const Pen& p, const std::string& theme, const LooseFill& f, u
             cairo_stroke(cr);
         }
         cairo_restore(cr);
+    }
+    // (and along its top, where it lies over the ground behind, in one
+    // firm line wandering as the top does)
+    if (f.outlinedTop) {
+        cairo_new_path(cr);
+        for (int i = 0; i <= n; ++i) {
+            const double x = xAt(i), y = topAt(x) + 0.45 * u;
+            i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        setCol(cr, alpha(dark(f.body, 0.55), 0.95));
+        cairo_set_line_width(cr, 1.1 * ink);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
     }
 }
 
