@@ -645,6 +645,44 @@ TEST_F(LevelGroundLooks, TheSwampsEarthReachesTheFootOfATallWindow) {
     }
 }
 
+// The swamp's raised blocks in sight, each as its stretch of the level: a
+// flat block's body (its picture has 20 points of room at each side of it)
+// or a slope block's whole picture.
+struct SwampBlock {
+    float from, to;
+    bool flat;
+};
+std::vector<SwampBlock> swampBlocksOf(Catch_swamp* swamp) {
+    std::vector<SwampBlock> blocks;
+    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
+        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
+            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
+            const float b =
+                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
+            const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
+            blocks.push_back({std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0), flat});
+        }
+    return blocks;
+}
+
+// The ends of the runs of raised swamp ground that no other block closes:
+// each a flat block's end and the way out of it (-1 to the left, 1 to the
+// right).
+std::vector<std::pair<float, int>> openSwampEndsOf(const std::vector<SwampBlock>& blocks) {
+    std::vector<std::pair<float, int>> ends;
+    for (const SwampBlock& block : blocks) {
+        if (!block.flat) continue;
+        for (const int out : {-1, 1}) {
+            const float end = out > 0 ? block.to : block.from;
+            if (std::none_of(blocks.begin(), blocks.end(), [&](const SwampBlock& other) {
+                    return other.from < end + 10 * out && end + 10 * out < other.to;
+                }))
+                ends.emplace_back(end, out);
+        }
+    }
+    return ends;
+}
+
 // Where a run of the swamp's raised flat blocks ends with no block beside
 // it, its earth ends as a bank would: no more than its top 40 points drop
 // sheer, and under that the earth reaches out from the block's end at least
@@ -668,45 +706,23 @@ TEST_F(LevelGroundLooks, TheSwampsRaisedGroundEndsInABankNotASheerWall) {
             const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[0] > p[2] + 20 && p[0] > p[1] + 8;
         };
-        // every raised block's stretch of the level, and the flat ones' bodies
-        struct Stretch {
-            float from, to;
-            bool flat;
-        };
-        std::vector<Stretch> blocks;
-        for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
-            for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
-                const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
-                const float b =
-                    swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
-                blocks.push_back({std::min(a, b), std::max(a, b), std::string(frame) == "swamp_ground_2x0_1.png"});
-            }
         int ends = 0;
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            if (!blocks[i].flat) continue;
-            // a flat block's picture has 20 points of room at each side of its body
-            for (const int out : {-1, 1}) {
-                const float end = out > 0 ? blocks[i].to - 20 : blocks[i].from + 20;
-                const bool closed = std::any_of(blocks.begin(), blocks.end(), [&](const Stretch& other) {
-                    return &other != &blocks[i] && other.from < end + 10 * out && end + 10 * out < other.to;
-                });
-                if (closed) continue;
-                const Vec2 near = pixelOf(swamp, Vec2(end - 15 * out, 125)),
-                           far = pixelOf(swamp, Vec2(end + 110 * out, 20));
-                if (std::min(near.x, far.x) < 0 || std::max(near.x, far.x) >= width || near.y < 0 || far.y >= height)
-                    continue;
-                ++ends;
-                SCOPED_TRACE("the end at x " + std::to_string(end));
-                for (int depth = 40; depth <= 105; depth += 5) {
-                    const int row = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 125 - depth)).y));
-                    const int from = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + 110 * out, 0)).x));
-                    const int to = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end - 15 * out, 0)).x));
-                    int column = from;
-                    while (column != to && !earth(column, row)) column -= out;
-                    const float reach = (levelXOfColumn(swamp, column) - end) * out;
-                    EXPECT_GE(reach, (depth - 40) / 2.0f)
-                        << depth << " points under the top the earth reaches " << reach << " points out";
-                }
+        for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
+            const Vec2 near = pixelOf(swamp, Vec2(end - 15 * out, 125)),
+                       far = pixelOf(swamp, Vec2(end + 110 * out, 20));
+            if (std::min(near.x, far.x) < 0 || std::max(near.x, far.x) >= width || near.y < 0 || far.y >= height)
+                continue;
+            ++ends;
+            SCOPED_TRACE("the end at x " + std::to_string(end));
+            for (int depth = 40; depth <= 105; depth += 5) {
+                const int row = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 125 - depth)).y));
+                const int from = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + 110 * out, 0)).x));
+                const int to = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end - 15 * out, 0)).x));
+                int column = from;
+                while (column != to && !earth(column, row)) column -= out;
+                const float reach = (levelXOfColumn(swamp, column) - end) * out;
+                EXPECT_GE(reach, (depth - 40) / 2.0f)
+                    << depth << " points under the top the earth reaches " << reach << " points out";
             }
         }
         EXPECT_GE(ends, 1) << "no open end of raised ground in sight";
@@ -730,44 +746,25 @@ TEST_F(LevelGroundLooks, TheSwampsFloorGrassMeetsABanksFootOnASlope) {
         const unsigned char* p = pixelIn(rgba, width, x, y);
         return p[1] > p[0] + 25 && p[1] > p[2] + 25;
     };
-    // the flat blocks' bodies (their pictures have 20 points of room at each
-    // side) and every raised block's stretch
-    std::vector<std::pair<float, float>> flats, raised;
-    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
-        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
-            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
-            const float b =
-                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
-            const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
-            raised.emplace_back(std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0));
-            if (flat) flats.push_back(raised.back());
-        }
     int ends = 0;
-    for (const auto& [from, to] : flats)
-        for (const int out : {-1, 1}) {
-            const float end = out > 0 ? to : from;
-            const bool closed = std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
-                return other.first < end + 10 * out && end + 10 * out < other.second;
-            });
-            if (closed) continue;
-            // the first grass column out from the block's end along the row
-            // `over` points over the floor's walking line, in points out
-            const auto grassFrom = [&](float over) {
-                const int row = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, over)).y));
-                const int first = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 0)).x));
-                const int last = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + 160 * out, 0)).x));
-                if (row < 0 || row >= height || std::min(first, last) < 0 || std::max(first, last) >= width)
-                    return -1.0f;
-                int column = first;
-                while (column != last && !grass(column, row)) column += out;
-                return (levelXOfColumn(swamp, column) - end) * out;
-            };
-            const float high = grassFrom(10), low = grassFrom(-20);
-            if (high < 0 || low < 0) continue;
-            ++ends;
-            EXPECT_GE(high, low + 20) << "the band's grass begins " << high << " points out over the line and " << low
-                                      << " under it, at the end at x " << end;
-        }
+    for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
+        // the first grass column out from the block's end along the row
+        // `over` points over the floor's walking line, in points out
+        const auto grassFrom = [&](float over) {
+            const int row = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, over)).y));
+            const int first = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 0)).x));
+            const int last = static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + 160 * out, 0)).x));
+            if (row < 0 || row >= height || std::min(first, last) < 0 || std::max(first, last) >= width) return -1.0f;
+            int column = first;
+            while (column != last && !grass(column, row)) column += out;
+            return (levelXOfColumn(swamp, column) - end) * out;
+        };
+        const float high = grassFrom(10), low = grassFrom(-20);
+        if (high < 0 || low < 0) continue;
+        ++ends;
+        EXPECT_GE(high, low + 20) << "the band's grass begins " << high << " points out over the line and " << low
+                                  << " under it, at the end at x " << end;
+    }
     EXPECT_GE(ends, 1) << "no open end of raised ground in sight";
     keepForALook("swamp_bank_foot_10", rgba, width, height);
 }
@@ -801,31 +798,14 @@ TEST_F(LevelGroundLooks, TheSwampsMoundCarriesItsTurfDownBothRamps) {
         float from, to; // its columns' stretch of the level
     };
     std::vector<Face> faces;
-    std::vector<std::pair<float, float>> flats, raised;
-    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
-        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
-            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
-            const float b =
-                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
-            const float from = std::min(a, b), to = std::max(a, b);
-            if (std::string(frame) == "swamp_ground_2x3_1.png") {
-                faces.push_back({false, from + 0.3f * (to - from), from + 0.7f * (to - from)});
-                raised.emplace_back(from, to);
-            } else {
-                flats.emplace_back(from + 20, to - 20);
-                raised.push_back(flats.back());
-            }
-        }
-    for (const auto& [from, to] : flats)
-        for (const int out : {-1, 1}) {
-            const float end = out > 0 ? to : from;
-            if (std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
-                    return other.first < end + 10 * out && end + 10 * out < other.second;
-                }))
-                continue;
+    const std::vector<SwampBlock> blocks = swampBlocksOf(swamp);
+    for (const SwampBlock& block : blocks)
+        if (!block.flat)
             faces.push_back(
-                {true, std::min(end + 25.0f * out, end + 85.0f * out), std::max(end + 25.0f * out, end + 85.0f * out)});
-        }
+                {false, block.from + 0.3f * (block.to - block.from), block.from + 0.7f * (block.to - block.from)});
+    for (const auto& [end, out] : openSwampEndsOf(blocks))
+        faces.push_back(
+            {true, std::min(end + 25.0f * out, end + 85.0f * out), std::max(end + 25.0f * out, end + 85.0f * out)});
     int seen[2] = {0, 0};
     for (const Face& face : faces) {
         const int first = static_cast<int>(std::ceil(pixelOf(swamp, Vec2(face.from, 0)).x));
@@ -871,40 +851,22 @@ TEST_F(LevelGroundLooks, TheSwampsBankMeetsTheFloorInOneGrass) {
         const unsigned char* p = pixelIn(rgba, width, x, y);
         return p[0] > p[2] + 20 && p[0] > p[1] + 8;
     };
-    std::vector<std::pair<float, float>> flats, raised;
-    for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
-        for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
-            const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
-            const float b =
-                swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
-            const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
-            raised.emplace_back(std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0));
-            if (flat) flats.push_back(raised.back());
-        }
     int feet = 0;
-    for (const auto& [from, to] : flats)
-        for (const int out : {-1, 1}) {
-            const float end = out > 0 ? to : from;
-            if (std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
-                    return other.first < end + 10 * out && end + 10 * out < other.second;
-                }))
-                continue;
-            const Vec2 a = pixelOf(swamp, Vec2(end + 60.0f * out, 10)),
-                       b = pixelOf(swamp, Vec2(end + 120.0f * out, -20));
-            const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
-            const int right = static_cast<int>(std::lround(std::max(a.x, b.x)));
-            const int top = static_cast<int>(std::lround(a.y)), bottom = static_cast<int>(std::lround(b.y));
-            if (left < 0 || right >= width || top < 0 || bottom >= height) continue;
-            ++feet;
-            int pixels = 0, bare = 0;
-            for (int y = top; y <= bottom; ++y)
-                for (int x = left; x <= right; ++x) {
-                    ++pixels;
-                    bare += earth(x, y);
-                }
-            EXPECT_LE(bare * 25, pixels) << bare << " of " << pixels << " pixels are earth at the bank's foot at x "
-                                         << end;
-        }
+    for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
+        const Vec2 a = pixelOf(swamp, Vec2(end + 60.0f * out, 10)), b = pixelOf(swamp, Vec2(end + 120.0f * out, -20));
+        const int left = static_cast<int>(std::lround(std::min(a.x, b.x)));
+        const int right = static_cast<int>(std::lround(std::max(a.x, b.x)));
+        const int top = static_cast<int>(std::lround(a.y)), bottom = static_cast<int>(std::lround(b.y));
+        if (left < 0 || right >= width || top < 0 || bottom >= height) continue;
+        ++feet;
+        int pixels = 0, bare = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                ++pixels;
+                bare += earth(x, y);
+            }
+        EXPECT_LE(bare * 25, pixels) << bare << " of " << pixels << " pixels are earth at the bank's foot at x " << end;
+    }
     EXPECT_GE(feet, 1) << "no bank's foot in sight";
     keepForALook("swamp_bank_meets_floor_10", rgba, width, height);
 }
@@ -6890,68 +6852,49 @@ TEST_F(LevelGroundLooks, TheSwampsBankIsOnePieceOfEarthDownItsSlope) {
             const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[0] > p[2] + 20 && p[0] > p[1] + 8;
         };
-        // the flat blocks' bodies (20 points of room at each side of their
-        // pictures) and every raised block's stretch
-        std::vector<std::pair<float, float>> flats, raised;
-        for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
-            for (const Sprite* block : spritesShowing(swamp->_backLayer.get(), frame)) {
-                const float a = swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(0, 0))).x;
-                const float b =
-                    swamp->convertToNodeSpace(block->convertToWorldSpace(Vec2(block->getContentSize().width, 0))).x;
-                const bool flat = std::string(frame) == "swamp_ground_2x0_1.png";
-                raised.emplace_back(std::min(a, b) + (flat ? 20 : 0), std::max(a, b) - (flat ? 20 : 0));
-                if (flat) flats.push_back(raised.back());
+        for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
+            const Vec2 inner = pixelOf(swamp, Vec2(end - 15 * out, 125)),
+                       outer = pixelOf(swamp, Vec2(end + 110 * out, 20));
+            if (std::min(inner.x, outer.x) < 0 || std::max(inner.x, outer.x) >= width || inner.y < 0 ||
+                outer.y >= height)
+                continue;
+            ++ends;
+            SCOPED_TRACE("the end at x " + std::to_string(end));
+            const auto rowOf = [&](float depth) {
+                return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 125 - depth)).y));
+            };
+            const auto columnOf = [&](float reach) {
+                return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + reach * out, 0)).x));
+            };
+            // how far out of the end the earth reaches on the row
+            const auto reachAt = [&](float depth) {
+                const int row = rowOf(depth), last = columnOf(-15);
+                int column = columnOf(110);
+                while (column != last && !earth(column, row)) column -= out;
+                return (levelXOfColumn(swamp, column) - end) * out;
+            };
+            for (float depth = 20; depth < 50; depth += 10) {
+                const float here = reachAt(depth), lower = reachAt(depth + 10);
+                EXPECT_GE(lower, here + 10 / 3.0f)
+                    << "the earth drops sheer from " << depth << " points under the line: " << here << " then " << lower
+                    << " points out";
             }
-        for (const auto& [from, to] : flats)
-            for (const int out : {-1, 1}) {
-                const float end = out > 0 ? to : from;
-                const bool closed =
-                    std::any_of(raised.begin(), raised.end(), [&](const std::pair<float, float>& other) {
-                        return other.first < end + 10 * out && end + 10 * out < other.second;
-                    });
-                if (closed) continue;
-                const Vec2 inner = pixelOf(swamp, Vec2(end - 15 * out, 125)),
-                           outer = pixelOf(swamp, Vec2(end + 110 * out, 20));
-                if (std::min(inner.x, outer.x) < 0 || std::max(inner.x, outer.x) >= width || inner.y < 0 ||
-                    outer.y >= height)
-                    continue;
-                ++ends;
-                SCOPED_TRACE("the end at x " + std::to_string(end));
-                const auto rowOf = [&](float depth) {
-                    return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end, 125 - depth)).y));
-                };
-                const auto columnOf = [&](float reach) {
-                    return static_cast<int>(std::lround(pixelOf(swamp, Vec2(end + reach * out, 0)).x));
-                };
-                // how far out of the end the earth reaches on the row
-                const auto reachAt = [&](float depth) {
-                    const int row = rowOf(depth), last = columnOf(-15);
-                    int column = columnOf(110);
-                    while (column != last && !earth(column, row)) column -= out;
-                    return (levelXOfColumn(swamp, column) - end) * out;
-                };
-                for (float depth = 20; depth < 50; depth += 10) {
-                    const float here = reachAt(depth), lower = reachAt(depth + 10);
-                    EXPECT_GE(lower, here + 10 / 3.0f)
-                        << "the earth drops sheer from " << depth << " points under the line: " << here << " then "
-                        << lower << " points out";
-                }
-                const auto median = [&](int row, float a, float b) {
-                    std::vector<double> values;
-                    for (int x = std::min(columnOf(a), columnOf(b)); x <= std::max(columnOf(a), columnOf(b)); ++x)
-                        values.push_back(brightnessOf(pixelIn(rgba, width, x, row)));
-                    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-                    return values[values.size() / 2];
-                };
-                for (float depth = 50; depth <= 100; depth += 10) {
-                    const float reach = std::min(30.0f, reachAt(depth) - 10);
-                    if (reach < 4) continue;
-                    const double inside = median(rowOf(depth), -14, -2), outside = median(rowOf(depth), 2, reach);
-                    EXPECT_NEAR(outside, inside, 6)
-                        << depth << " points under the line the bank's earth is not the block's: " << outside
-                        << " against " << inside;
-                }
+            const auto median = [&](int row, float a, float b) {
+                std::vector<double> values;
+                for (int x = std::min(columnOf(a), columnOf(b)); x <= std::max(columnOf(a), columnOf(b)); ++x)
+                    values.push_back(brightnessOf(pixelIn(rgba, width, x, row)));
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                return values[values.size() / 2];
+            };
+            for (float depth = 50; depth <= 100; depth += 10) {
+                const float reach = std::min(30.0f, reachAt(depth) - 10);
+                if (reach < 4) continue;
+                const double inside = median(rowOf(depth), -14, -2), outside = median(rowOf(depth), 2, reach);
+                EXPECT_NEAR(outside, inside, 6)
+                    << depth << " points under the line the bank's earth is not the block's: " << outside << " against "
+                    << inside;
             }
+        }
         keepForALook("swamp_bank_piece_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(ends, 2) << "too few open ends of raised ground in sight";
