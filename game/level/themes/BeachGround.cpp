@@ -620,7 +620,6 @@ void Catch_beach::layChasmWater() {
             water->addChild(darker);
         }
         addFaceShade(chasm, surface);
-        addWetFaces(chasm, surface, floor);
         // the wash heaped white where the water meets each face, against
         // the toe of the sand slumped at its foot
         const float line = chasm.lips - surface;
@@ -660,8 +659,8 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
     // edge wanders in bulges and notches of crumbled sand and is drawn in a
     // firm dark line, its corner catching the light inside it. The two
     // faces stand in bodies of their own shapes (see NearFace::bodyAt), and
-    // the sand slumped at their feet runs down to the water. Under the water's line the faces go on down wet, the water
-    // lying between their cut edges.
+    // the sand slumped at their feet runs down to the water. Under the water's line the faces go on down, wet only in
+    // their turn, the water lying between their cut edges.
     auto* face = gx::DrawNode::create();
     auto* sandOutline = face ? gx::DrawNode::create() : nullptr;
     if (!face || !sandOutline || !_groundLayer) return;
@@ -679,24 +678,30 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 const gx::Vec2 q[] = {f.at(a0, depth), f.at(a1, depth), f.at(b1, next), f.at(b0, next)};
                 face->drawSolidPoly(q, 4, colour);
             };
+            const float ta = f.turnAt(depth), tb = f.turnAt(next);
+            const gx::Vec2 outer[] = {f.at(fa - 1, depth), f.at(ta + 0.5f, depth), f.at(tb + 0.5f, next),
+                                      f.at(fb - 1, next)};
             if (mid > line) {
-                // under the water the face's sand goes on down, wet as the
-                // beach's front beside it, seen through more of the water
-                // the further into the cleft it turns (the water lies
-                // between the faces: over their sides it spread wider than
-                // the gap it fills)
+                // under the water's line the beach's own sand goes on down
+                // its outer part, as over it (it is the ground's section,
+                // not in the water), and only its turn into the cleft is
+                // wet, seen through more of the water the nearer the cut
+                // (wet bands and the water's colour over the whole face
+                // read as the water spread wider than the gap it fills,
+                // pushed into the sand beside it in dark jags)
+                sandOutline->drawSolidPoly(outer, 4, gx::Color4F(1, 1, 1, 1));
                 const float under = mid - line, k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
                 const gx::Color4F wet = mixedColour(kFrontSand, wetSandAt(k), wetEdgeAlphaAt(k));
                 constexpr float kDrowned[] = {0, 0.3f, 0.55f, 0.75f, 1};
                 for (size_t i = 0; i + 1 < std::size(kDrowned); ++i) {
-                    const auto cut = [&](float front, float edge, size_t j, float d) {
+                    const auto cut = [&](float turn, float edge, size_t j, float d) {
                         return j + 1 == std::size(kDrowned)
                                    ? edge + 1
-                                   : front + (edge - front) *
-                                                 (kDrowned[j] + (j == 0 ? 0.0f : 0.04f * std::sin(d * 0.17f + j)));
+                                   : turn + (edge - turn) *
+                                                (kDrowned[j] + (j == 0 ? 0.0f : 0.04f * std::sin(d * 0.17f + j)));
                     };
-                    quad(cut(fa, ea, i, depth), cut(fb, eb, i, next), cut(fa, ea, i + 1, depth),
-                         cut(fb, eb, i + 1, next), mixedColour(wet, waterAt(under + 12), 0.1f + 0.35f * kDrowned[i]));
+                    quad(cut(ta, ea, i, depth), cut(tb, eb, i, next), cut(ta, ea, i + 1, depth),
+                         cut(tb, eb, i + 1, next), mixedColour(wet, waterAt(under + 12), 0.1f + 0.35f * kDrowned[i]));
                 }
                 continue;
             }
@@ -709,9 +714,6 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
             // one before it. Where the face's body stands out over the gap,
             // the turn lies further in, so the part standing out is in the
             // cleft's shade.)
-            const float ta = f.turnAt(depth), tb = f.turnAt(next);
-            const gx::Vec2 outer[] = {f.at(fa - 1, depth), f.at(ta + 0.5f, depth), f.at(tb + 0.5f, next),
-                                      f.at(fb - 1, next)};
             sandOutline->drawSolidPoly(outer, 4, gx::Color4F(1, 1, 1, 1));
             constexpr float kStrips[] = {0, 0.25f, 0.55f, 0.8f, 1};
             constexpr float kStripShade[] = {0.3f, 0.6f, 0.82f, 0.96f};
@@ -800,8 +802,8 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
     const std::string& frame = groundLook().textureFrame;
     if (auto* clip = frame.empty() ? nullptr : gx::ClippingNode::create(sandOutline)) {
         auto texture = theme::tiledFill(frame, groundLook().emptyFrame,
-                                        gx::Rect(chasm.left, surface, chasm.right - chasm.left, line), gx::Vec2(0, 0),
-                                        gx::Color3B::WHITE, true);
+                                        gx::Rect(chasm.left, floor, chasm.right - chasm.left, chasm.lips - floor),
+                                        gx::Vec2(0, 0), gx::Color3B::WHITE, true);
         if (texture) {
             clip->setName("chasm face sand");
             clip->addChild(texture.get());
@@ -810,41 +812,6 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
     }
     face->setName("chasm face shade");
     _groundLayer->addChild(face, 18);
-}
-
-void Catch_beach::addWetFaces(const Chasm& chasm, float surface, float floor) {
-    // Where the beach's sand stands in the gap's water, at the faces'
-    // fronts under its line, it is wet: in five bands in from the water,
-    // each drier, their inner sides wandering, so the wet foot meets the
-    // water as sand and not as a ruled column.
-    auto* wet = gx::DrawNode::create();
-    if (!wet) return;
-    const float line = chasm.lips - surface;
-    constexpr float kStep = 2;
-    // (the bands' sides from the water in, and how wet each band is)
-    constexpr float kSides[] = {-1, 7, 10, 13, 16, 19};
-    constexpr float kWetness[] = {1.0f, 0.78f, 0.56f, 0.34f, 0.14f};
-    const gx::Color4F& sand = kFrontSand;
-    for (const bool leftFace : {true, false}) {
-        const NearFace f{chasm, leftFace, line};
-        // each side but the water's wandering on its own
-        const auto side = [&](size_t j, float d) {
-            return f.frontAt(d) - kSides[j] -
-                   (j == 0 ? 0.0f : 2.4f * std::sin(d * (0.09f + 0.05f * j) + 1.9f * j + f.phase()));
-        };
-        for (float depth = line - 1; chasm.lips - depth > floor; depth += kStep) {
-            const float next = depth + kStep;
-            const float k = std::clamp((depth - line) / kWetDeepest, 0.0f, 1.0f);
-            const gx::Color4F wetSand = mixedColour(sand, wetSandAt(k), wetEdgeAlphaAt(k));
-            for (size_t i = 0; i < std::size(kWetness); ++i) {
-                const gx::Vec2 q[] = {f.at(side(i, depth), depth), f.at(side(i + 1, depth), depth),
-                                      f.at(side(i + 1, next), next), f.at(side(i, next), next)};
-                wet->drawSolidPoly(q, 4, mixedColour(sand, wetSand, kWetness[i]));
-            }
-        }
-    }
-    wet->setName("chasm wet faces");
-    _groundLayer->addChild(wet, 19);
 }
 
 void Catch_beach::addFarWall(const Chasm& chasm, float surface) {

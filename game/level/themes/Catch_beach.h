@@ -159,10 +159,6 @@ protected:
     // The sea's water, its foam at each cliff's foot and the cleft's far
     // side behind it, in each gap the layout framed with a pair of cliffs.
     void layChasmWater();
-    // The wet sand of the beach where it stands in the gap's water, along
-    // the two faces' fronts under its line (a draw node named "chasm wet
-    // faces" in the ground layer).
-    void addWetFaces(const Chasm& chasm, float surface, float floor);
     // The gap's two near faces where they turn into the cleft: a band of
     // packed sand along each, opaque, with its beds, cracks, ledges and a
     // firm cut edge down to the water, and the water in front of it under

@@ -2017,6 +2017,53 @@ TEST_F(LevelGroundLooks, TheBeachsGapFacesAreTheBeachsSandUpToTheirTurn) {
                                      << " of the sand's stripes run on into the faces' turns, on rows" << turnRows;
 }
 
+// Under the water's line of a gap between two of the beach's cliffs, the
+// sand beside the water is the beach's own, dry: it is the ground's
+// section, and only the faces' turn into the cleft is wet. Level 61 opens
+// on its first gap, and at 1024x768 too (the controls left out of the
+// picture). On each row from 8 to 60 points under the water's line (or to
+// the screen's foot, 20 points of rows at least), four in five of the
+// pixels from each cliff's position to 60 points in from it are within 40
+// (as a distance of red, green and blue) of the sand's colour on that row
+// 10 to 30 points outside the cliff (its median). Wet bands lay along the
+// faces' fronts there, darker and in jags, so that the water looked spread
+// wider than the gap and pushed into the sand beside it.
+TEST_F(LevelGroundLooks, TheBeachsGapWaterLeavesTheSandBesideItDry) {
+    int faces = 0;
+    eachGapOf61("beach_gap_dry_beside_", [&](const GapView& g) {
+        const auto points = [&](float n) { return g.points(n); };
+        const int from = g.line + points(8), to = std::min(g.height - 1, g.line + points(60));
+        if (to - from < points(20)) return;
+        for (const int in : {1, -1}) {
+            SCOPED_TRACE(in > 0 ? "the left face" : "the right face");
+            const int cliff = static_cast<int>(std::lround(in > 0 ? g.left.x : g.right.x));
+            if (cliff - in * points(30) < 0 || cliff - in * points(30) >= g.width) continue;
+            ++faces;
+            long all = 0, dry = 0;
+            for (int y = from; y <= to; ++y) {
+                std::array<std::vector<int>, 3> sandOf;
+                for (int n = points(10); n <= points(30); ++n)
+                    for (size_t k = 0; k < 3; ++k) sandOf[k].push_back(g.at(cliff - in * n, y)[k]);
+                double sand[3];
+                for (size_t k = 0; k < 3; ++k) {
+                    std::nth_element(sandOf[k].begin(), sandOf[k].begin() + sandOf[k].size() / 2, sandOf[k].end());
+                    sand[k] = sandOf[k][sandOf[k].size() / 2];
+                }
+                for (int n = 0; n <= points(60); ++n) {
+                    const unsigned char* p = g.at(cliff + in * n, y);
+                    double d = 0;
+                    for (size_t k = 0; k < 3; ++k) d += (p[k] - sand[k]) * (p[k] - sand[k]);
+                    ++all;
+                    dry += std::sqrt(d) <= 40;
+                }
+            }
+            EXPECT_GE(dry * 5, all * 4) << dry << " of " << all << " pixels beside the gap's water, from its cliff "
+                                        << "60 points in, are the sand's colour";
+        }
+    });
+    EXPECT_GE(faces, 3) << "too few faces of gaps in sight";
+}
+
 // The cut edge of a gap's near face is crumbled sand, not a ruler's line:
 // it never runs straight down for long. Level 61 opens on its first gap,
 // and at 1024x768 too (the controls left out of the picture). On each row
