@@ -555,6 +555,15 @@ protected:
     }
 };
 
+// The swamp's grass green, and its earth brown, as its ground's pictures
+// draw them.
+bool swampGrass(const unsigned char* p) {
+    return p[1] > p[0] + 25 && p[1] > p[2] + 25;
+}
+bool swampEarth(const unsigned char* p) {
+    return p[0] > p[2] + 20 && p[0] > p[1] + 8;
+}
+
 // Along each column of the screen over the swamp's flat floor, the rows from
 // just under the grass's top edge (12 points over the walking line) to 70
 // points under it hold one run of grass-green pixels: the floor's grass band
@@ -574,10 +583,7 @@ TEST_F(LevelGroundLooks, TheSwampsFloorShowsOneBandOfGrassAlongItsTop) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto grass = [&](int x, int y) {
-            const unsigned char* p = pixelIn(rgba, width, x, y);
-            return p[1] > p[0] + 25 && p[1] > p[2] + 25;
-        };
+        const auto grass = [&](int x, int y) { return swampGrass(pixelIn(rgba, width, x, y)); };
         // the raised blocks' stretches of the level, 60 points wider
         std::vector<std::pair<float, float>> raised;
         for (const char* frame : {"swamp_ground_2x0_1.png", "swamp_ground_2x3_1.png"})
@@ -702,10 +708,7 @@ TEST_F(LevelGroundLooks, TheSwampsRaisedGroundEndsInABankNotASheerWall) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto earth = [&](int x, int y) {
-            const unsigned char* p = pixelIn(rgba, width, x, y);
-            return p[0] > p[2] + 20 && p[0] > p[1] + 8;
-        };
+        const auto earth = [&](int x, int y) { return swampEarth(pixelIn(rgba, width, x, y)); };
         int ends = 0;
         for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
             const Vec2 near = pixelOf(swamp, Vec2(end - 15 * out, 125)),
@@ -742,10 +745,7 @@ TEST_F(LevelGroundLooks, TheSwampsFloorGrassMeetsABanksFootOnASlope) {
     int width = 0, height = 0;
     const std::vector<unsigned char> rgba = levelPicture(&width, &height);
     ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-    const auto grass = [&](int x, int y) {
-        const unsigned char* p = pixelIn(rgba, width, x, y);
-        return p[1] > p[0] + 25 && p[1] > p[2] + 25;
-    };
+    const auto grass = [&](int x, int y) { return swampGrass(pixelIn(rgba, width, x, y)); };
     int ends = 0;
     for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
         // the first grass column out from the block's end along the row
@@ -785,14 +785,8 @@ TEST_F(LevelGroundLooks, TheSwampsMoundCarriesItsTurfDownBothRamps) {
     int width = 0, height = 0;
     const std::vector<unsigned char> rgba = levelPicture(&width, &height);
     ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-    const auto grass = [&](int x, int y) {
-        const unsigned char* p = pixelIn(rgba, width, x, y);
-        return p[1] > p[0] + 25 && p[1] > p[2] + 25;
-    };
-    const auto earth = [&](int x, int y) {
-        const unsigned char* p = pixelIn(rgba, width, x, y);
-        return p[0] > p[2] + 20 && p[0] > p[1] + 8;
-    };
+    const auto grass = [&](int x, int y) { return swampGrass(pixelIn(rgba, width, x, y)); };
+    const auto earth = [&](int x, int y) { return swampEarth(pixelIn(rgba, width, x, y)); };
     struct Face {
         bool bank;
         float from, to; // its columns' stretch of the level
@@ -847,10 +841,7 @@ TEST_F(LevelGroundLooks, TheSwampsBankMeetsTheFloorInOneGrass) {
     int width = 0, height = 0;
     const std::vector<unsigned char> rgba = levelPicture(&width, &height);
     ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-    const auto earth = [&](int x, int y) {
-        const unsigned char* p = pixelIn(rgba, width, x, y);
-        return p[0] > p[2] + 20 && p[0] > p[1] + 8;
-    };
+    const auto earth = [&](int x, int y) { return swampEarth(pixelIn(rgba, width, x, y)); };
     int feet = 0;
     for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
         const Vec2 a = pixelOf(swamp, Vec2(end + 60.0f * out, 10)), b = pixelOf(swamp, Vec2(end + 120.0f * out, -20));
@@ -6895,10 +6886,7 @@ TEST_F(LevelGroundLooks, TheSwampsBankIsOnePieceOfEarthDownItsSlope) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const auto earth = [&](int x, int y) {
-            const unsigned char* p = pixelIn(rgba, width, x, y);
-            return p[0] > p[2] + 20 && p[0] > p[1] + 8;
-        };
+        const auto earth = [&](int x, int y) { return swampEarth(pixelIn(rgba, width, x, y)); };
         for (const auto& [end, out] : openSwampEndsOf(swampBlocksOf(swamp))) {
             const Vec2 inner = pixelOf(swamp, Vec2(end - 15 * out, 125)),
                        outer = pixelOf(swamp, Vec2(end + 110 * out, 20));
