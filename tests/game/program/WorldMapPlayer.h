@@ -97,8 +97,31 @@ protected:
             << "no droid landed with its find";
         if (!landed) return nullptr;
         runSeconds(1);
-        if (!tapNode(landed->getBody())) return nullptr;
+        // (a map button can lie over where the droid landed, at some window
+        // sizes, and a button takes a touch before a droid does: the droid
+        // is tapped where it shows clear of the buttons, as a player would)
+        const gx::Node* body = landed->getBody();
+        if (!body) return nullptr;
+        const gx::Size size = body->getContentSize();
+        gx::Vec2 clear(-1, -1);
+        for (const float up : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
+            for (const float across : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+                const gx::Vec2 at = body->convertToWorldSpace(gx::Vec2(size.width * across, size.height * up));
+                if (clear.x < 0 && !worldMap->buttonAtPoint(at) && worldMap->droidAtPoint(at) == landed.get())
+                    clear = at;
+            }
+        if (clear.x < 0) {
+            ADD_FAILURE() << "the landed droid lies wholly under the map's buttons, at " << screenPointOf(body).x
+                          << ", " << screenPointOf(body).y;
+            return nullptr;
+        }
+        if (!tapNodeAt(body, clear)) return nullptr;
         runSeconds(0.6);
+        // (were the tap taken by something else, the map would be gone)
+        if (map() != worldMap) {
+            ADD_FAILURE() << "the tap on the landed droid left the map";
+            return nullptr;
+        }
         PopupDroid* popup = worldMap->getDroidPopup();
         EXPECT_NE(popup, nullptr) << "the droid's tap opened nothing";
         if (!popup || !tapButton(popup->getButtonDataWithId(PopupDroid::kStartButtonId).get())) return nullptr;
