@@ -80,7 +80,7 @@ bool mustBeOpaque(const ArtRecipe& s, const std::string& recipe) {
     // The kiosk's far range fills its strip of sky edge to edge.
     if (recipe == "hazyrange") return true;
     // The frozen rock's deep colour is drawn without blending.
-    if (recipe == "frozenrock" && Words(s.detail).has("color")) return true;
+    if (recipe == "frozenrock" && s.param("plain") > 0) return true;
     const Words d(s.detail);
     static const char* cores[] = {"ground_color", "wall_brick",  "sky_color",
                                   "sky_gradient", "water_color", "water_gradient"};

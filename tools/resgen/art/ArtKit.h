@@ -671,11 +671,10 @@ void drawHidingWindow(const Pen& p);
 // depth, and ends in its foot in the deep colour. Everything in it wraps
 // round its sides, so tiles side by side join.
 const Col kFrozenRockDeep = hex(0x3f4452);
-// The snow's frozen ground: the detail's "color" (the deep colour) or
-// "layers" (a row of soil layers, its param "upper" 1 for the upper row),
-// else the rock's tile; its param "variant" (0 to 2) picks the tile's
-// variant.
-void drawFrozenRock(const Pen& p, const Words& w, const ArtRecipe& s);
+// The snow's frozen ground, as its params say: "plain" 1 the deep colour,
+// "layers" 1 a row of soil layers ("upper" 1 for the upper row), else the
+// rock's tile; "variant" (0 to 2) picks the tile's variant.
+void drawFrozenRock(const Pen& p, const ArtRecipe& s);
 void drawSkyline(const Pen& p, uint32_t seed);
 
 // Strings of paper lanterns along a row of posts. The level hangs these

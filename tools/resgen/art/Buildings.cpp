@@ -1205,7 +1205,7 @@ void paintHidingwindow(const Job& j) {
 }
 
 void paintFrozenrock(const Job& j) {
-    drawFrozenRock(j.p, j.w, j.s);
+    drawFrozenRock(j.p, j.s);
 }
 
 void paintSkyline(const Job& j) {

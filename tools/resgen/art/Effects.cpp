@@ -231,7 +231,7 @@ void paintGlowball(const Job& j) {
         drawSignGlow(p);
         return;
     }
-    if (j.w.has("rising")) {
+    if (s.param("rising") > 0) {
         drawRisingGlow(p, s.tint ? kWhiteC : hex(0xfff0a0), j.seed);
         return;
     }

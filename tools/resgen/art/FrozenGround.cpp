@@ -188,17 +188,17 @@ int frozenRowVariant(const ArtRecipe& s) {
     return (s.param("upper") > 0 ? 6 : 0) + frozenVariant(s);
 }
 
-void drawFrozenRock(const Pen& p, const Words& w, const ArtRecipe& s) {
+void drawFrozenRock(const Pen& p, const ArtRecipe& s) {
     cairo_t* cr = p.cr;
     const double u = p.u;
     const Theme& t = themeNamed("snow");
-    if (w.has("color")) {
+    if (s.param("plain") > 0) {
         cairo_rectangle(cr, 0, 0, p.w, p.h);
         setCol(cr, kFrozenRockDeep);
         cairo_fill(cr);
         return;
     }
-    if (w.has("layers")) {
+    if (s.param("layers") > 0) {
         // Frozen soil laid in rows over the rock where the ground stands
         // higher than the rock's top: the soil with its layers between plain
         // rows at its top and foot, so that rows over one another, the soil
