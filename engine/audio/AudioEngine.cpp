@@ -71,20 +71,23 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
         tracker->profile.minDelay = profile->minDelay;
     }
 
+    // A sound that finds no free voice is simply not heard: the game plays
+    // many short effects at once and a refused one is no fault of the
+    // player's, so the line is for the verbose log only.
     if (_audioIDInfoMap.size() >= MAX_INSTANCES) {
-        log("Fail to play %s cause by limited max instance of AudioEngine", filePath.c_str());
+        logAt(LogLevel::Debug, "Fail to play %s cause by limited max instance of AudioEngine", filePath.c_str());
         return INVALID_AUDIO_ID;
     }
     if (tracker) {
         if (tracker->profile.maxInstances != 0 && tracker->audioIDs.size() >= tracker->profile.maxInstances) {
-            log("Fail to play %s cause by limited max instance of AudioProfile", filePath.c_str());
+            logAt(LogLevel::Debug, "Fail to play %s cause by limited max instance of AudioProfile", filePath.c_str());
             return INVALID_AUDIO_ID;
         }
         if (tracker->profile.minDelay > TIME_DELAY_PRECISION) {
             double now = wallSeconds();
             if (tracker->lastPlayTime > TIME_DELAY_PRECISION &&
                 now - tracker->lastPlayTime <= tracker->profile.minDelay) {
-                log("Fail to play %s cause by limited minimum delay", filePath.c_str());
+                logAt(LogLevel::Debug, "Fail to play %s cause by limited minimum delay", filePath.c_str());
                 return INVALID_AUDIO_ID;
             }
         }

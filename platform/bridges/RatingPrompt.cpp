@@ -13,11 +13,11 @@ RatingPromptDelegate* RatingPromptDelegate::getInstance() {
 }
 
 void RatingPromptDelegate::initSDK() {
-    gx::log("rating: no rating package on this platform; prompts are logged only");
+    gx::logAt(gx::LogLevel::Debug, "rating: no rating package on this platform; prompts are logged only");
 }
 
 void RatingPromptDelegate::myshowRatingAlert() {
-    gx::log("rating: would ask the player to rate the game now");
+    gx::logAt(gx::LogLevel::Debug, "rating: would ask the player to rate the game now");
 }
 
 void RatingPromptDelegate::didDisplayAlert() {

@@ -24,13 +24,14 @@ bool storeCanMakePayments() {
 void initStoreBridge() {
     const bool allowed = storeCanMakePayments();
     GameData::setPaymentsAllowed(allowed);
-    if (!allowed) gx::log("Store: payments are not possible on this platform");
+    if (!allowed) gx::logAt(gx::LogLevel::Debug, "Store: payments are not possible on this platform");
     IAPInfo::setStoreProductQuery([](const std::vector<std::string>& productIds, const IAPInfo::StoreQueryDone& done) {
-        gx::log("Store: no product information on this platform (%zu products asked for)", productIds.size());
+        gx::logAt(gx::LogLevel::Debug, "Store: no product information on this platform (%zu products asked for)",
+                  productIds.size());
         if (done) answerLater([done] { done(false, StoreProductAnswer()); });
     });
     IAPHelper::services().startPurchase = [](const std::string& productId) {
-        gx::log("Store: purchase of %s is not possible on this platform", productId.c_str());
+        gx::logAt(gx::LogLevel::Debug, "Store: purchase of %s is not possible on this platform", productId.c_str());
         answerLater([] {
             IAPHelper::getInstance()->onPurchaseFailed(
                 5, TextManager::getInstance()->getText("TEXT_IAP_PURCHASE_NOT_POSSIBLE_HERE"));

@@ -40,6 +40,8 @@ class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(output.isOpen());
+        previousLevel = gx::getLogLevel();
+        gx::setLogLevel(gx::LogLevel::Info);
         AudioDevice::setInjected(output.device(), output.context());
         scheduler = gx::Director::getInstance()->getScheduler();
         previousSink = gx::setLogSink([this](const std::string& line) {
@@ -53,6 +55,7 @@ protected:
         AudioEngine::end();
         AudioDevice::setInjected(nullptr, nullptr);
         gx::setLogSink(previousSink);
+        gx::setLogLevel(previousLevel);
         // Hand-overs of this test must not run in the next one.
         scheduler->update(0.0f);
     }
@@ -88,6 +91,7 @@ protected:
     LoopbackOutput output;
     TempDir dir;
     gx::Scheduler* scheduler = nullptr;
+    gx::LogLevel previousLevel = gx::LogLevel::Info;
     gx::LogSink previousSink;
     std::mutex logMutex;
     std::vector<std::string> logLines;
@@ -298,8 +302,14 @@ TEST_F(AudioEngineTest, LiveSoundLimitRefusesTheNextPlay) {
         ids.push_back(id);
     }
     const unsigned long started = AudioEngine::getStartedAudioCount();
+    // The player did not ask for a line about a sound with no voice: at the
+    // normal level nothing is written, at the verbose level one line.
+    EXPECT_EQ(AudioEngine::play2d(path, true, 0.1f), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(countLogged("Fail to play"), 0u);
+    gx::setLogLevel(gx::LogLevel::Debug);
     EXPECT_EQ(AudioEngine::play2d(path, true, 0.1f), AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(countLogged("Fail to play " + path + " cause by limited max instance of AudioEngine"), 1u);
+    gx::setLogLevel(gx::LogLevel::Info);
     EXPECT_EQ(AudioEngine::getStartedAudioCount(), started) << "a refused play starts nothing";
 
     AudioEngine::stop(ids[5]);
@@ -315,6 +325,7 @@ TEST_F(AudioEngineTest, LiveSoundLimitRefusesTheNextPlay) {
 
 TEST_F(AudioEngineTest, ProfilesLimitInstancesAndSpacing) {
     const std::string path = dir.file("tone.aiff");
+    gx::setLogLevel(gx::LogLevel::Debug);
     AudioProfile capped;
     capped.name = "steps";
     capped.maxInstances = 2;

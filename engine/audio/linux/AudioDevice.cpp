@@ -157,7 +157,8 @@ bool AudioDevice::open(ALCdevice** device, ALCcontext** context, bool* owned) {
         return true;
     }
     if (!openSilentOutput(device, context)) return false;
-    std::call_once(s_silentNotice, []() { log("No sound device could be opened: audio is mixed silently"); });
+    std::call_once(s_silentNotice,
+                   []() { logAt(LogLevel::Debug, "No sound device could be opened: audio is mixed silently"); });
     *owned = true;
     return true;
 }

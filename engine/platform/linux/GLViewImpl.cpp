@@ -168,8 +168,8 @@ bool GLViewImpl::initWindow(const std::string& viewName, int width, int height) 
     setViewName(viewName);
     setFrameSize(static_cast<float>(drawableW), static_cast<float>(drawableH));
     const char* driver = SDL_GetCurrentVideoDriver();
-    log("GLViewImpl: %dx%d window on the SDL '%s' video driver, %s", drawableW, drawableH, driver ? driver : "?",
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    logAt(LogLevel::Debug, "GLViewImpl: %dx%d window on the SDL '%s' video driver, %s", drawableW, drawableH,
+          driver ? driver : "?", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 

@@ -63,7 +63,8 @@ std::string getNotificationsFilePath() {
 }
 
 void registerForNotifications() {
-    gx::log("notifications: scheduled notices are written to %s", getNotificationsFilePath().c_str());
+    gx::logAt(gx::LogLevel::Debug, "notifications: scheduled notices are written to %s",
+              getNotificationsFilePath().c_str());
 }
 
 void scheduleLocalNotification(unsigned delaySeconds, const std::string& body, const std::string& action,

@@ -137,16 +137,6 @@ const int kKeyframeIndexes[5] = {0, 5, 10, 15, 20};
 
 } // namespace
 
-const std::vector<Homeland_WeaponsPlant::ArmKeyframe>& Homeland_WeaponsPlant::armKeyframes() {
-    return kKeyframes;
-}
-const std::vector<Part>& Homeland_WeaponsPlant::machineParts() {
-    return kMachine;
-}
-const std::vector<Part>& Homeland_WeaponsPlant::armParts(int arm) {
-    return arm == 2 ? kArm2 : kArm1;
-}
-
 Homeland_WeaponsPlant* Homeland_WeaponsPlant::getInstance() {
     static Homeland_WeaponsPlant* s_instance = new Homeland_WeaponsPlant();
     return s_instance;

@@ -58,13 +58,6 @@ public:
     static void hideSpray(gx::ParticleSystem* spray);
 
     // test-only: read by tests to check the arm's animation
-    static const std::vector<ArmKeyframe>& armKeyframes();
-    // test-only: read by tests to check the plant's parts
-    static const std::vector<Part>& machineParts();
-    // test-only: read by tests to check the plant's parts
-    static const std::vector<Part>& armParts(int arm);
-    // test-only: read by tests to check the arm's animation
-    const std::map<std::string, int>& armPartKeys(int arm) const { return _armPartKeys[arm == 2 ? 1 : 0]; }
     bool isArmStarted(int arm) const { return _armStarted[arm == 2 ? 1 : 0]; }
     gx::ParticleSystem* getSpray(int arm) const;
     // One cycle of an arm: 0.5 x arm + 5 x 0.8 + 2 seconds.

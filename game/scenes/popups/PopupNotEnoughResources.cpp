@@ -274,7 +274,7 @@ bool PopupNotEnoughResources::initluckybag() {
 bool PopupNotEnoughResources::initNewGift() {
     auto offer = IAPInfo::getInstance()->currentGiftPackOffer();
     if (!offer) {
-        gx::log("store: no gift pack on sale; the gift offer stays closed");
+        gx::logAt(gx::LogLevel::Debug, "store: no gift pack on sale; the gift offer stays closed");
         return false;
     }
     itemId = offer->itemId;
@@ -369,5 +369,6 @@ int PopupNotEnoughResources::pickOfferKind() {
 }
 
 void PopupNotEnoughResources::deliverExchangeOrder(const std::shared_ptr<ProductOrderData>& order) {
-    gx::log("store: exchange order %s needs no delivery", order ? order->orderId.c_str() : "(none)");
+    gx::logAt(gx::LogLevel::Debug, "store: exchange order %s needs no delivery",
+              order ? order->orderId.c_str() : "(none)");
 }

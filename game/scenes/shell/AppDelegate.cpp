@@ -201,7 +201,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         const unsigned long value = std::strtoul(given, &end, 10);
         if (end && *end == '\0') seed = static_cast<unsigned>(value);
     }
-    gx::log("launch: random seed %u", seed);
+    gx::logAt(gx::LogLevel::Debug, "launch: random seed %u", seed);
     srandom(seed);
     registerForNotifications();
     std::srand(seed);

@@ -78,7 +78,7 @@ void startOnlineSession() {
         SceneChanger::getInstance()->changeScene(SceneIds::MainMenu);
     });
     if (!hasNetwork()) {
-        gx::log("online: no game server; playing offline");
+        gx::logAt(gx::LogLevel::Debug, "online: no game server; playing offline");
         return;
     }
     if (cloud->userCloudStatus < 0) {

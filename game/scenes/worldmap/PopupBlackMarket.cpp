@@ -728,8 +728,8 @@ void PopupBlackMarket::deliverOrder(const std::shared_ptr<ProductOrderData>& ord
                       order->orderId.c_str(), order->productId.c_str(), order->orderItem);
             return;
         }
-        gx::log("black market: order %s grants %s, no longer on card %d", order->orderId.c_str(),
-                order->productId.c_str(), order->orderView);
+        gx::logAt(gx::LogLevel::Debug, "black market: order %s grants %s, no longer on card %d", order->orderId.c_str(),
+                  order->productId.c_str(), order->orderView);
         trackBlackMarketPurchase(paid->cost, paid->ProductId);
         online->grantAward(paid);
         return;

@@ -37,7 +37,8 @@ void ChanceAdDelegate::resetSession() {
 
 void ChanceAdDelegate::startNewSession() {
     if (interstitialsDisabled() || s_sessionStarted) return;
-    gx::log("interstitials: session for publisher %s (no interstitial service here)", kPublisherId);
+    gx::logAt(gx::LogLevel::Debug, "interstitials: session for publisher %s (no interstitial service here)",
+              kPublisherId);
     // A test build starts the session again on every call.
     if (DebugVariables::getInstance()->releaseBuild) s_sessionStarted = true;
 }
@@ -82,25 +83,26 @@ void ChanceAdDelegate::resumeGame() {
 }
 
 void ChanceAdDelegate::didLoadInterstitial() {
-    gx::log("----------%s", "didLoadInterstitial");
+    gx::logAt(gx::LogLevel::Debug, "----------%s", "didLoadInterstitial");
 }
 
 void ChanceAdDelegate::didFailToLoadInterstitial(const std::string& error) {
     resumeGame();
-    gx::log("----------%s\xEF\xBC\x88%s\xEF\xBC\x89", "didFailToLoadInterstitial", error.c_str());
+    gx::logAt(gx::LogLevel::Debug, "----------%s\xEF\xBC\x88%s\xEF\xBC\x89", "didFailToLoadInterstitial",
+              error.c_str());
 }
 
 void ChanceAdDelegate::didShowInterstitial() {
-    gx::log("----------%s", "didShowInterstitial");
+    gx::logAt(gx::LogLevel::Debug, "----------%s", "didShowInterstitial");
 }
 
 void ChanceAdDelegate::didDismissInterstitial() {
     resumeGame();
-    gx::log("----------%s", "didDismissInterstitial");
+    gx::logAt(gx::LogLevel::Debug, "----------%s", "didDismissInterstitial");
 }
 
 void ChanceAdDelegate::didClickInterstitial() {
-    gx::log("----------%s", "didClickInterstitial");
+    gx::logAt(gx::LogLevel::Debug, "----------%s", "didClickInterstitial");
 }
 
 std::shared_ptr<ChartboostHelper> ChartboostHelper::getInstance() {

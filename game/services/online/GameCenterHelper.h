@@ -47,9 +47,12 @@ public:
     void addHarpoonHeadshot();
     void addProducts(int count);
     void markToolUsed(int equipmentId);
-    // not called in play (this and the next): no screen has a Game Center button, and Game Center is off here
+    // not called in play (this and the next): the main menu and the level-end popup, the screens that would
+    // open these views, have no Game Center button in this edition, and Game Center is off here
+    // (`gameCenterDisabled` is set and nothing clears it), so either view would do nothing if opened
     void openGameCenterForAchievements();
-    void openGameCenterForLeaderboard(); // not called in play
+    // not called in play: as above; the level-end popup's leaderboard screen shows the game's own rank meter
+    void openGameCenterForLeaderboard();
     gx::ValueMap exportToProfile();
     void restoreFromProfile(const gx::ValueMap& profile);
     // test-only: read by tests to check the button's icon

@@ -474,14 +474,14 @@ void GameCenterDelegate::destroyInstance() {
 
 void GameCenterDelegate::presentViewController(int viewState, std::function<void()> dismissed) {
     dismissalCallback() = std::move(dismissed);
-    gx::log("Presenting Game Center view controller");
+    gx::logAt(gx::LogLevel::Debug, "Presenting Game Center view controller");
     if (service())
         service()->presentView(viewState,
                                [] { GameCenterDelegate::getInstance()->gameCenterViewControllerDidFinish(); });
 }
 
 void GameCenterDelegate::gameCenterViewControllerDidFinish() {
-    gx::log("Dismissing Game Center view controller");
+    gx::logAt(gx::LogLevel::Debug, "Dismissing Game Center view controller");
     if (dismissalCallback()) {
         auto callback = std::move(dismissalCallback());
         dismissalCallback() = nullptr;
@@ -502,9 +502,10 @@ void GameCenterDelegate::setNotificationHandlers(std::function<void()> availabil
 
 void GameCenterDelegate::availabilityHandler(const gx::ValueMap& userInfo) {
     GCManager* manager = GCManager::sharedManager();
-    gx::log("%s:   error: %s   playerID: %s   authenticated: %d", "-[GameCenterDelegate availabilityHandler:]",
-            QMUtils::getValueForKey(userInfo, "error").asString().c_str(), manager->localPlayerId().c_str(),
-            manager->gameCenterFullyFunctional() ? 1 : 0);
+    gx::logAt(gx::LogLevel::Debug, "%s:   error: %s   playerID: %s   authenticated: %d",
+              "-[GameCenterDelegate availabilityHandler:]",
+              QMUtils::getValueForKey(userInfo, "error").asString().c_str(), manager->localPlayerId().c_str(),
+              manager->gameCenterFullyFunctional() ? 1 : 0);
     QMUtils::dispatchCustomEvent("GAME_CENTER_STATUS_CHANGED");
     manager->addObserver(kScoreLoaded, [this](const gx::ValueMap& info) { checkRealLeaderboardScore(info); });
     manager->syncLeadeboardScore();
@@ -519,15 +520,15 @@ void GameCenterDelegate::checkRealLeaderboardScore(const gx::ValueMap& userInfo)
 }
 
 void GameCenterDelegate::reportedScoreHandler(const gx::ValueMap&) {
-    gx::log("%s: ", "-[GameCenterDelegate reportedScoreHandler:]");
+    gx::logAt(gx::LogLevel::Debug, "%s: ", "-[GameCenterDelegate reportedScoreHandler:]");
 }
 
 void GameCenterDelegate::reportedAchievementHandler(const gx::ValueMap&) {
-    gx::log("%s: ", "-[GameCenterDelegate reportedAchievementHandler:]");
+    gx::logAt(gx::LogLevel::Debug, "%s: ", "-[GameCenterDelegate reportedAchievementHandler:]");
 }
 
 void GameCenterDelegate::achievementsResetHandler(const gx::ValueMap&) {
-    gx::log("%s: ", "-[GameCenterDelegate achievementsResetHandler:]");
+    gx::logAt(gx::LogLevel::Debug, "%s: ", "-[GameCenterDelegate achievementsResetHandler:]");
 }
 
 void gameCenterSetHandlers(std::function<void(int)> leaderboardScore, std::function<void()> availability) {

@@ -129,7 +129,7 @@ bool IAPHelper::canMakePayments() const {
 void IAPHelper::buyIAPWithId(int itemId) {
     if (DebugVariables::getInstance()->storeRequestsDisabled) return;
     const std::string productId = services().productIdForItemId(itemId);
-    gx::log("purchase: buying %s", productId.c_str());
+    gx::logAt(gx::LogLevel::Debug, "purchase: buying %s", productId.c_str());
     // The store decides, even when it cannot take payments: its answer is what
     // the player is shown, and the sellers learn of the failure by the event.
     if (services().startPurchase) {

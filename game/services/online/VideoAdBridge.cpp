@@ -171,7 +171,7 @@ bool ChanceVAdDelegate::willPlay() {
 }
 
 void ChanceVAdDelegate::onShowSucceeded() {
-    gx::log("--%s--", "onShowSucceeded");
+    gx::logAt(gx::LogLevel::Debug, "--%s--", "onShowSucceeded");
     callStarted();
 }
 

@@ -70,10 +70,6 @@ CurrencyIndicator::~CurrencyIndicator() {
     stopRollSound();
 }
 
-bool CurrencyIndicator::counterShown(int counter) const {
-    return _resourceMode ? counter <= Water : counter >= Cash;
-}
-
 void CurrencyIndicator::initWithPositions(const gx::Vec2& firstPosition, const gx::Vec2& secondPosition,
                                           const gx::Vec2& cornerPosition, bool resourceMode, float gap) {
     _firstPosition = firstPosition;

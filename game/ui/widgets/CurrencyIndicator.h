@@ -97,8 +97,6 @@ private:
     bool buildCounter(int counter, const gx::Vec2& position, const std::string& text);
     void addRoll(int counter, int amount, float duration, float delay);
     void finishRoll(int counter, DataNode* roll);
-    // test-only: read by tests to check the counter's state
-    bool counterShown(int counter) const;
     // The number's width with the given scale plus the room for icon and caps.
     void fitBox(int counter, float numberScale);
     void startRollSound();

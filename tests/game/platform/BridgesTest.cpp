@@ -16,7 +16,11 @@ namespace {
 
 class BridgesTest : public ::testing::Test {
 protected:
+    // What the bridges write is a maintainer's trace: the verbose level shows
+    // it, the player's usual level does not.
     void SetUp() override {
+        previousLevel = getLogLevel();
+        setLogLevel(LogLevel::Debug);
         previous = setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(mutex);
             lines.push_back(line);
@@ -25,6 +29,7 @@ protected:
     }
     void TearDown() override {
         setLogSink(previous);
+        setLogLevel(previousLevel);
         qm::WeChatWrapper::setShareCallback(nullptr);
         PauseManager::getInstance()->resumeFromExternalView();
         PoolManager::getInstance()->getCurrentPool()->clear();
@@ -36,6 +41,7 @@ protected:
         return false;
     }
     LogSink previous;
+    LogLevel previousLevel = LogLevel::Info;
     std::mutex mutex;
     std::vector<std::string> lines;
 };
@@ -57,6 +63,21 @@ TEST_F(BridgesTest, SharingLogsWhatWouldBeSentAndAnswersNotSent) {
     EXPECT_FALSE(logged("would post"));
     qm::WeChatWrapper::shareImage("T", "D", 9, 0);
     EXPECT_TRUE(logged("[9 0]"));
+}
+
+TEST_F(BridgesTest, AtTheUsualLevelTheBridgesWriteNothing) {
+    setLogLevel(LogLevel::Info);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.clear(); // the fixture's start, at the verbose level
+    }
+    WeChatDelegate::getInstance()->initSDK();
+    qm::WeChatWrapper::shareImage("Title", "Desc", qm::WeChatWrapper::ZOMBIE_LEVEL, 1);
+    qm::WeChatWrapper::shareImage("T", "D", 3, 2);
+    EXPECT_FALSE(WeChatDelegate::getInstance()->handleOpenURL("wx://x"));
+    showRatingPrompt();
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_TRUE(lines.empty()) << lines.size() << " lines, the first: " << (lines.empty() ? "" : lines.front());
 }
 
 TEST_F(BridgesTest, ShareAnswersReachTheCallbackOnce) {

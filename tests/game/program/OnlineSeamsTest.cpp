@@ -110,6 +110,8 @@ TEST_F(ProgramSeams, BoundAccountButtonAsksTheProfileTimeStampThenOpensThePopup)
 }
 
 TEST_F(ProgramSeams, StoreProductsAreAskedForBeforeTheKioskLoads) {
+    // The store bridge's answers are traces of the verbose level.
+    ScopedLogLevel verbose(gx::LogLevel::Debug);
     launchWithSession(false);
     // The catalogue asked once when the menu's services started.
     const int atMenu = logCount("Store: no product information");
@@ -128,6 +130,7 @@ TEST_F(ProgramSeams, StoreProductsAreAskedForBeforeTheKioskLoads) {
 }
 
 TEST_F(ProgramSeams, APackPurchaseReachesTheStoreWhichSaysItIsNotPossibleHere) {
+    ScopedLogLevel verbose(gx::LogLevel::Debug);
     launchWithSession();
     waitForMenu();
     const int cash = GameData::getInstance()->getCash();

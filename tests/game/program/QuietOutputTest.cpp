@@ -6,6 +6,7 @@
 #include "ProgramTestSupport.h"
 
 #include "engine/base/Log.h"
+#include "game/scenes/kiosk/KioskScene.h"
 
 #include <string>
 
@@ -56,6 +57,19 @@ TEST_F(QuietOutput, TracesWaitForVerboseAndSuccessfulExchangesLogNoError) {
     ASSERT_TRUE(runUntil([&] { return serverCalls("/event/list") > lists; })) << serverText();
     runSeconds(1);
     EXPECT_GT(logCount("debug: analytics:"), before) << "no analytics trace with --verbose";
+}
+
+// A new player's first start, through the title screen to the kiosk the game
+// sends him to: the bridges' notices (no store, no sharing, no sound device,
+// the random seed) are the verbose level's; at the usual level not one line.
+TEST_F(QuietOutput, AFirstStartAsksNothingAndPrintsNothing) {
+    launchWithSession(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<KioskScene*>(runningScene()) != nullptr; }, 60));
+    runSeconds(5);
+    std::string all;
+    for (const std::string& line : logLines()) all += line;
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 } // namespace
