@@ -352,6 +352,8 @@ TEST_F(PopupOpenActivityTest, AShareIsClaimedWhenTheSharingAppAnswers) {
     ASSERT_NE(open(), nullptr);
     tapTab(50);
     const int jewels = GameDataNew::getInstance()->getJewelCount();
+    // The sharing bridge tells what it would post at the verbose level.
+    ScopedLogLevel verbose(gx::LogLevel::Debug);
     LogCapture log;
     tapRow(0);
     EXPECT_EQ(PopupOpenActivity_NET::getShareEventId(), "ev_share");

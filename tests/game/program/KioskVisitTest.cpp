@@ -7,6 +7,7 @@
 #include "KioskPlayer.h"
 
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -373,6 +374,8 @@ TEST_F(KioskVisit, AHomeResourceShortfallLeadsToTheHomeland) {
 class KioskRatingPrompt : public KioskVisit, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KioskRatingPrompt, ClosingTheLevelUpAsksForARatingAtEveryEleventhLevel) {
+    // The rating bridge tells what it would ask at the verbose level.
+    ScopedLogLevel verbose(gx::LogLevel::Debug);
     const bool eleventh = GetParam();
     int from = 0;
     KioskScene* kiosk = enterKioskAtLevel(5, [&from, eleventh] {

@@ -23,7 +23,10 @@ namespace {
 
 class InterstitialTest : public ::testing::Test {
 protected:
+    // The bridge's notices are traces of the verbose level.
     void SetUp() override {
+        previousLevel = getLogLevel();
+        setLogLevel(LogLevel::Debug);
         previousSink = setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(mutex);
             lines.push_back(line);
@@ -31,6 +34,7 @@ protected:
     }
     void TearDown() override {
         setLogSink(previousSink);
+        setLogLevel(previousLevel);
         auto debug = DebugVariables::getInstance();
         debug->interstitialAdsDisabled = false;
         debug->releaseBuild = true;
@@ -45,6 +49,7 @@ protected:
             if (line.find(text) != std::string::npos) return true;
         return false;
     }
+    LogLevel previousLevel = LogLevel::Info;
     LogSink previousSink;
     std::mutex mutex;
     std::vector<std::string> lines;
