@@ -574,7 +574,10 @@ Col uiColour(const Words& w) {
 // End pieces are the bar's rounded left end, flat where the middle joins it
 // ("right" ends are mirrored); middle pieces are the same in every column,
 // so they stretch without a seam; anything else is a whole rounded bar.
-void drawBar(const Pen& p, const Words& w) {
+// `outer` (points) is the part of an end piece that the game lays outside the
+// bar's length (its anchor sits that far in): the rounded end starts there,
+// so the fill stays within the track it lies in.
+void drawBar(const Pen& p, const Words& w, double outer) {
     cairo_t* cr = p.cr;
     const double l = std::max(1.0, std::min(p.line(), std::min(p.w, p.h) * 0.15));
     const bool track = w.any({"bg", "background"});
@@ -588,8 +591,8 @@ void drawBar(const Pen& p, const Words& w) {
         if (middle) {
             cairo_rectangle(cr, 0, inset, p.w, p.h - 2 * inset);
         } else if (end) {
-            const double x0 = right ? -p.w : inset;
-            rrect(cr, x0, inset, 2 * p.w - inset, p.h - 2 * inset, std::max(0.0, r - inset));
+            const double x0 = right ? -p.w : inset + outer;
+            rrect(cr, x0, inset, 2 * p.w - inset - (right ? 0 : outer), p.h - 2 * inset, std::max(0.0, r - inset));
         } else {
             rrect(cr, inset, inset, p.w - 2 * inset, p.h - 2 * inset, std::max(0.0, std::min(r, p.w / 2) - inset));
         }
@@ -790,7 +793,7 @@ void paintAwareness(const Job& j) {
 void paintBar(const Job& j) {
     const Pen& p = j.p;
     const Words& w = j.w;
-    drawBar(p, w);
+    drawBar(p, w, std::max(0.0, j.s.param("outer")) * p.u);
 }
 
 void paintPointer(const Job& j) {

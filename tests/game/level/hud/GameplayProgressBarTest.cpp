@@ -18,6 +18,7 @@
 #include "game/ui/widgets/NumberBackground.h"
 #include "game/ui/widgets/ProgressBarController.h"
 #include "game/ui/widgets/ButtonGraphics.h"
+#include "support/GLTestContext.h"
 
 #include <cmath>
 
@@ -107,6 +108,84 @@ TEST_F(GameplayProgressBarTest, ObjectivesFillCountsAndShinesWhenFull) {
     bar->setProgress(0, 0);
     run(0.3f);
     EXPECT_FLOAT_EQ(bar->getFillController()->getCurrentWidthRatio(), 1.0f);
+}
+
+// A full bar's fill lies inside its track: on the bar's middle row every
+// column the fill changes is a column of the track, and in from each of the
+// track's ends; at the bar's middle column the fill's rows lie within the
+// track's. The fill's end pieces, laid with their anchor 10 points in, had
+// their round ends start at the piece's edge, so a full bar ran 10 points
+// past both ends of its frame.
+TEST_F(GameplayProgressBarTest, AFullFillStaysInsideItsTrack) {
+    auto challenge = currentChallenge(3, 4, 2, 10);
+    const struct {
+        const char* name;
+        std::shared_ptr<GameplayProgressBar> bar;
+    } cases[] = {
+        {"objectives", GameplayProgressBar::createWithObjectiveTarget(10)},
+        {"map", GameplayProgressBar::create(challenge, 0, false)},
+        {"kiosk", GameplayProgressBar::create(challenge, 1, false)},
+        {"popup", GameplayProgressBar::create(challenge, 2, false)},
+    };
+    scene->addChild(LayerColor::create(Color4B(128, 128, 128, 255)));
+    const int w = static_cast<int>(kWinWidth), h = static_cast<int>(kWinHeight);
+    auto pixel = [&](const std::vector<unsigned char>& rgba, int x, int yUp) {
+        return &rgba[(static_cast<std::size_t>(h - 1 - yUp) * w + x) * 4];
+    };
+    auto same = [](const unsigned char* a, const unsigned char* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 6;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.bar, nullptr);
+        frame(1.0f / 60);
+        const std::vector<unsigned char> blank = glContext()->readPixels();
+        // The bar's middle at the window's middle; the head and button are
+        // left out, as they stand over the track's left end.
+        placed(c.bar);
+        c.bar->setPosition(Vec2(kWinWidth / 2, kWinHeight / 2));
+        if (c.bar->getIconContainer()) c.bar->getIconContainer()->setVisible(false);
+        if (c.bar->getButton()) c.bar->getButton()->setVisible(false);
+        c.bar->getFillController()->setBarWidthRatio(0);
+        frame(1.0f / 60);
+        const std::vector<unsigned char> track = glContext()->readPixels();
+        c.bar->getFillController()->setBarWidthRatio(1);
+        frame(1.0f / 60);
+        const std::vector<unsigned char> full = glContext()->readPixels();
+        const Vec2 middle = c.bar->convertToWorldSpace(Vec2(30 - (c.bar->getBarWidth() == 140 ? 10 : 0), 0));
+        const int row = static_cast<int>(middle.y), column = static_cast<int>(middle.x);
+        int trackLeft = w, trackRight = -1, fillLeft = w, fillRight = -1;
+        for (int x = 0; x < w; ++x) {
+            if (!same(pixel(track, x, row), pixel(blank, x, row))) {
+                trackLeft = std::min(trackLeft, x);
+                trackRight = std::max(trackRight, x);
+            }
+            if (!same(pixel(full, x, row), pixel(track, x, row))) {
+                fillLeft = std::min(fillLeft, x);
+                fillRight = std::max(fillRight, x);
+            }
+        }
+        ASSERT_LE(trackLeft, trackRight) << "no track drawn";
+        ASSERT_LE(fillLeft, fillRight) << "no fill drawn";
+        EXPECT_GE(fillLeft, trackLeft + 1) << "the fill starts " << trackLeft + 1 - fillLeft << " px outside the track";
+        EXPECT_LE(fillRight, trackRight - 1)
+            << "the fill ends " << fillRight - trackRight + 1 << " px outside the track";
+        int trackBottom = h, trackTop = -1, fillBottom = h, fillTop = -1;
+        for (int y = 0; y < h; ++y) {
+            if (!same(pixel(track, column, y), pixel(blank, column, y))) {
+                trackBottom = std::min(trackBottom, y);
+                trackTop = std::max(trackTop, y);
+            }
+            if (!same(pixel(full, column, y), pixel(track, column, y))) {
+                fillBottom = std::min(fillBottom, y);
+                fillTop = std::max(fillTop, y);
+            }
+        }
+        ASSERT_LE(fillBottom, fillTop) << "no fill at the bar's middle";
+        EXPECT_GE(fillBottom, trackBottom + 1);
+        EXPECT_LE(fillTop, trackTop - 1);
+        c.bar->removeFromParent();
+    }
 }
 
 TEST_F(GameplayProgressBarTest, AGreyedHeadNeverShines) {
