@@ -367,11 +367,13 @@ struct GameServer::Impl {
         json& me = *call.user;
         // The bytes of the profile itself (its JSON text without the quotes).
         const long long bytes = static_cast<long long>(call.upload->size()) - 2;
-        const long long replaced = me.value("profileBytes", 0LL);
+        // Stored first and counted after: the count is read under a lock
+        // every writer of the database takes for it, held from then to the
+        // commit, which the megabytes of the profile then never hold up.
+        check(tx.setProfile(call.userId, *call.upload, bytes));
         long long total = 0;
         check(tx.profileBytes(total));
-        if (total - replaced + bytes > rules.limits.profileBytes) fail(kProfileStoreFull);
-        check(tx.setProfile(call.userId, *call.upload, bytes));
+        if (total > rules.limits.profileBytes) fail(kProfileStoreFull);
         call.adds = true;
         me["profileBytes"] = bytes;
         me["profileUdid"] = udid;

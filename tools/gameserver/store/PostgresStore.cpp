@@ -113,6 +113,66 @@ std::string forUpdate(const char* sql) {
     return std::string(sql) + schema::kLockRows;
 }
 
+// The state's size is the live rows with their index entries, kept as a
+// counter beside the others and changed by every write: what the tables
+// take on disk also holds the versions a write replaced until a vacuum
+// takes them, and the free room it leaves, and a limit on that would stay
+// reached for good. A row counts its header and line pointer (28 bytes),
+// each text with a four-byte length and each number eight; an index entry
+// its header (16) and its key. The SQL beside each sums a stored row alike.
+const char* const kTotalStateBytes = "state_bytes";
+long long userRowBytes(const UserRow& u) {
+    const long long bind = static_cast<long long>(u.bindId.size());
+    return 108 + 2 * static_cast<long long>(u.id.size() + u.accessToken.size()) + bind +
+           static_cast<long long>(u.record.size()) + (bind > 0 ? 16 + bind : 0);
+}
+const char* const kUserRowBytesSql =
+    "(108 + 2 * (octet_length(id) + octet_length(access_token)) + octet_length(bind_id) + octet_length(record) + "
+    "CASE WHEN bind_id <> '' THEN 16 + octet_length(bind_id) ELSE 0 END)";
+long long sessionRowBytes(const SessionRow& r) {
+    return 84 + 2 * static_cast<long long>(r.token.size() + r.userId.size());
+}
+const char* const kSessionRowBytesSql = "(84 + 2 * (octet_length(token) + octet_length(user_id)))";
+long long orderRowBytes(const OrderRow& o) {
+    return 72 + 2 * static_cast<long long>(o.userId.size() + o.orderId.size()) +
+           static_cast<long long>(o.kind.size() + o.item.size() + o.ts.size());
+}
+const char* const kOrderRowBytesSql = "(72 + 2 * (octet_length(user_id) + octet_length(order_id)) + "
+                                      "octet_length(kind) + octet_length(item) + octet_length(ts))";
+long long profileRowBytes(const std::string& userId, const std::string& literal) {
+    return 60 + 2 * static_cast<long long>(userId.size()) + static_cast<long long>(literal.size());
+}
+// octet_length of a value kept out of line reads its stored length only.
+const char* const kProfileRowBytesSql = "(60 + 2 * octet_length(user_id) + octet_length(literal))";
+long long scoreRowBytes(const std::string& player) {
+    return 80 + 2 * static_cast<long long>(player.size());
+}
+const char* const kScoreRowBytesSql = "(80 + 2 * octet_length(player))";
+
+// The statements that also give the size of the rows they replace or remove.
+const std::string kUpdateUserSized =
+    std::string("UPDATE users u SET access_token = $2, bind_id = $3, last_seen = $4, record = $5 FROM (SELECT id, ") +
+    kUserRowBytesSql + " AS before FROM users WHERE id = $1 FOR UPDATE) o WHERE u.id = o.id RETURNING o.before";
+const std::string kDeleteUserSized = std::string("DELETE FROM users WHERE id = $1 RETURNING ") + kUserRowBytesSql;
+const std::string kDeleteSessionSized =
+    std::string("DELETE FROM sessions WHERE token = $1 RETURNING ") + kSessionRowBytesSql;
+const std::string kDeleteSessionsOfSized =
+    std::string("DELETE FROM sessions WHERE user_id = $1 RETURNING ") + kSessionRowBytesSql;
+const std::string kDeleteOrdersOfSized =
+    std::string("DELETE FROM orders WHERE user_id = $1 RETURNING ") + kOrderRowBytesSql;
+const std::string kSelectProfileSized = std::string("SELECT bytes, ") + kProfileRowBytesSql +
+                                        " FROM profiles WHERE user_id = $1 FOR UPDATE";
+// The state's size of a database that was written before the counter.
+const std::string kMeasureState =
+    std::string("SELECT (SELECT coalesce(sum") + kUserRowBytesSql + ", 0) FROM users) + (SELECT coalesce(sum" +
+    kSessionRowBytesSql + ", 0) FROM sessions) + (SELECT coalesce(sum" + kOrderRowBytesSql +
+    ", 0) FROM orders) + (SELECT coalesce(sum" + kProfileRowBytesSql + ", 0) FROM profiles) + (SELECT coalesce(sum" +
+    kScoreRowBytesSql + ", 0) FROM leaderboard)";
+// Every counter, locked in one order by a write that reads one: another
+// transaction that would change them waits until this one ends, so that a
+// limit is checked against the value every process sees.
+const char* const kLockTotals = "SELECT name, value FROM totals ORDER BY name FOR UPDATE";
+
 // One libpq connection with the statements it has prepared. Used by one
 // thread at a time.
 class Connection {
@@ -238,7 +298,7 @@ public:
     void beginWork() {
         _work.clear();
         _bucketWork.clear();
-        _workWritten = 0;
+        _lockedInWork = false;
         _failed = false;
     }
     void keepWork() {
@@ -246,15 +306,15 @@ public:
         _work.clear();
         for (const auto& [bucket, delta] : _bucketWork) _bucketBatch[bucket] += delta;
         _bucketWork.clear();
-        _batchWritten += _workWritten;
-        _workWritten = 0;
+        _lockedInWork = false;
     }
     // After the rollback to the write's savepoint the transaction takes
-    // statements again.
+    // statements again; the counters it locked are free again.
     void dropWork() {
         _work.clear();
         _bucketWork.clear();
-        _workWritten = 0;
+        if (_lockedInWork) _locked.clear();
+        _lockedInWork = false;
         _failed = false;
     }
     bool statementFailed() const { return _failed; }
@@ -379,27 +439,17 @@ public:
     }
     Status leaderboardSize(long long& out) override { return total(schema::kTotalLeaderboard, out); }
 
-    // The game's tables with their indexes and out-of-line values, in the
-    // schema the connection works in. Measuring them costs as much as a
-    // dozen small statements, and every write asks twice: a batch measures
-    // once and adds the bytes of the rows its writes sent since (a new row
-    // version takes at least that much room until the table is vacuumed).
+    // The live rows with their index entries (the counter "state_bytes").
+    // A write that has not grown the state yet reads it as committed; once
+    // the write or its batch grew it, the counters are locked, so that the
+    // value compared with the limit is the one every process sees.
     Status stateBytes(long long& out) override {
-        static const char* const kSql =
-            "SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0)::bigint FROM pg_class c "
-            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relkind = 'r' "
-            "AND c.relname IN ('users', 'sessions', 'orders', 'profiles', 'leaderboard', 'totals', "
-            "'schema_version')";
-        if (!_writing) return single(kSql, {}, out);
-        if (_measured < 0) {
-            Status s = single(kSql, {}, _measured);
-            if (!s) {
-                _measured = -1;
-                return s;
-            }
-        }
-        out = _measured + _batchWritten + _workWritten;
-        return Status::success();
+        if (!_writing) return single(schema::kSelectTotal, {kTotalStateBytes}, out);
+        auto grown = _work.find(kTotalStateBytes);
+        if (!_locked.empty() || (grown != _work.end() && grown->second > 0)) return total(kTotalStateBytes, out);
+        Status s = single(schema::kSelectTotal, {kTotalStateBytes}, out);
+        if (s) out += delta(_batch, kTotalStateBytes) + delta(_work, kTotalStateBytes);
+        return s;
     }
 
     Status eachUser(const std::function<bool(const UserRow&)>& visit) override {
@@ -433,44 +483,48 @@ public:
 
     Status putUser(const UserRow& row) override {
         Params params{row.id, row.accessToken, row.bindId, std::to_string(row.lastSeen), Param::of(row.record)};
-        wrote(params);
+        const long long bytes = userRowBytes(row);
         // Most puts change a user that is there: one statement. A new one
         // is inserted; when another process inserted it meanwhile, it is
         // changed after all.
-        Result r;
-        long long changed = 0;
-        Status s = run(schema::kUpdateUser, params, r, &changed);
-        if (!s || changed > 0) return s;
-        long long added = 0;
-        s = run(schema::kInsertUser, params, r, &added);
-        if (!s) return s;
-        if (added > 0) {
-            _work[schema::kTotalUsers] += 1;
-            return s;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Result r;
+            Status s = run(kUpdateUserSized, params, r);
+            if (!s) return s;
+            if (PQntuples(r.get()) > 0) {
+                grow(bytes - number(r.get(), 0, 0));
+                return s;
+            }
+            if (attempt > 0) break;
+            long long added = 0;
+            s = run(schema::kInsertUser, params, r, &added);
+            if (!s) return s;
+            if (added > 0) {
+                _work[schema::kTotalUsers] += 1;
+                grow(bytes);
+                return s;
+            }
         }
-        return run(schema::kUpdateUser, params, r);
+        return Status::success();
     }
     Status removeUser(const std::string& id) override {
-        Result r;
         Status s = removeProfile(id);
-        if (s) s = run(schema::kDeleteSessionsOf, {id}, r);
-        if (s) s = run(schema::kDeleteOrdersOf, {id}, r);
+        if (s) s = removeSized(kDeleteSessionsOfSized, id);
+        if (s) s = removeSized(kDeleteOrdersOfSized, id);
         long long removed = 0;
-        if (s) s = run(schema::kDeleteUser, {id}, r, &removed);
+        if (s) s = removeSized(kDeleteUserSized, id, &removed);
         if (s && removed > 0) _work[schema::kTotalUsers] -= removed;
         return s;
     }
 
     Status addSession(const SessionRow& row) override {
         Params params{row.token, row.userId, std::to_string(row.created)};
-        wrote(params);
         Result r;
-        return run(schema::kInsertSession, params, r);
+        Status s = run(schema::kInsertSession, params, r);
+        if (s) grow(sessionRowBytes(row));
+        return s;
     }
-    Status removeSession(const std::string& token) override {
-        Result r;
-        return run(schema::kDeleteSession, {token}, r);
-    }
+    Status removeSession(const std::string& token) override { return removeSized(kDeleteSessionSized, token); }
 
     Status addOrder(const OrderRow& row, bool& added) override {
         // One statement: a second process inserting the same key waits for
@@ -480,35 +534,39 @@ public:
         long long n = 0;
         Status s = run(schema::kInsertOrder, params, r, &n);
         added = s && n > 0;
-        if (added) wrote(params);
+        if (added) grow(orderRowBytes(row));
         return s;
     }
 
     Status setProfile(const std::string& userId, const std::string& literal, long long bytes) override {
-        long long before = 0;
-        Status s = storedProfileBytes(userId, before);
+        long long before = 0, rowBefore = 0;
+        Status s = storedProfileBytes(userId, before, rowBefore);
         if (!s) return s;
         Params params{userId, Param::of(literal), std::to_string(bytes)};
-        wrote(params);
         Result r;
         s = run(schema::kUpsertProfile, params, r);
-        if (s) _work[schema::kTotalProfileBytes] += bytes - before;
+        if (s) {
+            _work[schema::kTotalProfileBytes] += bytes - before;
+            grow(profileRowBytes(userId, literal) - rowBefore);
+        }
         return s;
     }
     Status removeProfile(const std::string& userId) override {
-        long long before = 0;
-        Status s = storedProfileBytes(userId, before);
+        long long before = 0, rowBefore = 0;
+        Status s = storedProfileBytes(userId, before, rowBefore);
         if (!s) return s;
         Result r;
         long long removed = 0;
         s = run(schema::kDeleteProfile, {userId}, r, &removed);
-        if (s && removed > 0) _work[schema::kTotalProfileBytes] -= before;
+        if (s && removed > 0) {
+            _work[schema::kTotalProfileBytes] -= before;
+            grow(-rowBefore);
+        }
         return s;
     }
 
     Status raiseScore(const std::string& player, long long score, bool& raised) override {
         raised = false;
-        wrote({player, std::to_string(score)});
         Result r;
         long long n = 0;
         Status s = run(schema::kInsertScore, {player, std::to_string(score)}, r, &n);
@@ -516,6 +574,7 @@ public:
         if (n > 0) {
             raised = true;
             _work[schema::kTotalLeaderboard] += 1;
+            grow(scoreRowBytes(player));
             _bucketWork[schema::scoreBucket(score)] += 1;
             return s;
         }
@@ -527,13 +586,13 @@ public:
         return s;
     }
     Status putScore(const ScoreRow& row) override {
-        wrote({row.player, std::to_string(row.score)});
         Result r;
         long long n = 0;
         Status s = run(schema::kInsertScore, {row.player, std::to_string(row.score)}, r, &n);
         if (!s) return s;
         if (n > 0) {
             _work[schema::kTotalLeaderboard] += 1;
+            grow(scoreRowBytes(row.player));
             _bucketWork[schema::scoreBucket(row.score)] += 1;
             return s;
         }
@@ -545,9 +604,36 @@ public:
     }
 
 private:
-    // Counts the bytes a write sends for a row (see stateBytes).
-    void wrote(const Params& params) {
-        for (const auto& p : params) _workWritten += static_cast<long long>(p.size());
+    void grow(long long bytes) {
+        if (bytes != 0) _work[kTotalStateBytes] += bytes;
+    }
+    static long long delta(const std::map<std::string, long long>& changes, const char* name) {
+        auto it = changes.find(name);
+        return it == changes.end() ? 0 : it->second;
+    }
+
+    // Runs a removal that returns the size of each row it removed.
+    Status removeSized(const std::string& sql, const std::string& key, long long* removed = nullptr) {
+        Result r;
+        Status s = run(sql, {key}, r);
+        if (!s) return s;
+        long long bytes = 0;
+        for (int i = 0; i < PQntuples(r.get()); ++i) bytes += number(r.get(), i, 0);
+        grow(-bytes);
+        if (removed) *removed = PQntuples(r.get());
+        return s;
+    }
+
+    // Locks every counter for the rest of the batch (see kLockTotals).
+    Status lockTotals() {
+        if (!_locked.empty()) return Status::success();
+        Result r;
+        Status s = run(kLockTotals, {}, r);
+        if (!s) return s;
+        for (int i = 0; i < PQntuples(r.get()); ++i) _locked[text(r.get(), i, 0)] = number(r.get(), i, 1);
+        if (_locked.empty()) return Status::failure("the database has no counters");
+        _lockedInWork = true;
+        return s;
     }
 
     Status run(const std::string& sql, const Params& params, Result& r, long long* affected = nullptr,
@@ -586,14 +672,13 @@ private:
         return s;
     }
 
+    // A counter. In a write it is read locked, as the limits are checked
+    // against it, with the changes of the batch's writes so far.
     Status total(const char* name, long long& out) {
-        Status s = single(schema::kSelectTotal, {name}, out);
-        if (s && _writing) {
-            auto inBatch = _batch.find(name);
-            if (inBatch != _batch.end()) out += inBatch->second;
-            auto inWork = _work.find(name);
-            if (inWork != _work.end()) out += inWork->second;
-        }
+        if (!_writing) return single(schema::kSelectTotal, {name}, out);
+        Status s = lockTotals();
+        if (!s) return s;
+        out = delta(_locked, name) + delta(_batch, name) + delta(_work, name);
         return s;
     }
 
@@ -608,8 +693,16 @@ private:
         return s;
     }
 
-    Status storedProfileBytes(const std::string& userId, long long& out) {
-        return single(forUpdate(schema::kSelectProfileBytes), {userId}, out);
+    // A stored profile's bytes and its row's size, its row locked.
+    Status storedProfileBytes(const std::string& userId, long long& bytes, long long& rowBytes) {
+        bytes = rowBytes = 0;
+        Result r;
+        Status s = run(kSelectProfileSized, {userId}, r);
+        if (s && PQntuples(r.get()) > 0) {
+            bytes = number(r.get(), 0, 0);
+            rowBytes = number(r.get(), 0, 1);
+        }
+        return s;
     }
 
     // Walks a whole table through a cursor, a few hundred rows at a time:
@@ -636,9 +729,8 @@ private:
     std::map<std::string, long long> _batch;     // ... by the batch's writes kept so far
     std::map<long long, long long> _bucketWork;  // names moved between buckets of scores by the write under way
     std::map<long long, long long> _bucketBatch; // ... by the batch's writes kept so far
-    long long _measured = -1;                    // the tables' size when the batch first asked
-    long long _workWritten = 0;                  // row bytes sent by the write under way
-    long long _batchWritten = 0;                 // ... by the batch's writes kept so far
+    std::map<std::string, long long> _locked;    // the counters as locked by the batch (empty: not locked)
+    bool _lockedInWork = false;                  // ... locked by the write under way
     bool _failed = false;
     std::string _failure;
 };
@@ -933,6 +1025,14 @@ Status migrate(Connection& conn) {
         } else {
             conn.command("ROLLBACK").ok();
         }
+    }
+    // A database written before the state's size was counted is measured
+    // once.
+    if (s) s = conn.run(schema::kSelectTotal, {kTotalStateBytes}, r);
+    if (s && PQntuples(r.get()) == 0) {
+        s = conn.run(std::string("INSERT INTO totals (name, value) SELECT $1, (") + kMeasureState +
+                         ") ON CONFLICT (name) DO NOTHING",
+                     {kTotalStateBytes}, r);
     }
     unlock();
     return s;
