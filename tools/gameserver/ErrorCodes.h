@@ -29,6 +29,9 @@ enum ErrorCode : int {
     kLeaderboardFull = 61,  // no room for a new name on the leaderboard
     kProfileStoreFull = 62, // the stored profiles together would pass their limit
     kStateFull = 63,        // the whole state would pass its limit (a change that makes it grow)
+    // The store failed (its disk full, its database lost or silent): the
+    // error object also carries "message", what happened in plain words.
+    kServerFailure = 500,
 };
 
 } // namespace gameserver

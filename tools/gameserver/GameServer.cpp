@@ -152,6 +152,18 @@ struct GameServer::Impl {
     void log(const std::string& line) const {
         if (options.log) options.log(line);
     }
+    void logError(const std::string& line) const {
+        if (options.errorLog)
+            options.errorLog(line);
+        else
+            log(line);
+    }
+    // Logs a store failure by what happened; the short text of its kind.
+    std::string storeFailed(const std::string& context, const std::string& reason) const {
+        NamedFailure named = nameStoreFailure(options, reason);
+        logError(context + ": " + named.line);
+        return named.what;
+    }
 
     // ---- accounts ---------------------------------------------------------
 
@@ -688,9 +700,12 @@ struct GameServer::Impl {
 
     // ---- HTTP -------------------------------------------------------------
 
-    HttpReply serverError(int& code) {
-        code = 500;
-        return jsonReply(500, "Internal Server Error", json::object());
+    // A store failure is answered as the game's own error (its table has a
+    // text for the code on every path), with what happened.
+    HttpReply serverError(int& code, const std::string& what) {
+        code = kServerFailure;
+        return jsonReply(200, "OK",
+                         json{{"error", {{"code", std::to_string(kServerFailure)}, {"message", what}}}});
     }
 
     // Runs a route inside one read, or one transaction for a route that
@@ -809,10 +824,7 @@ struct GameServer::Impl {
             code = error;
             return jsonReply(200, "OK", errorObject(error));
         }
-        if (!status) {
-            log("request not committed: " + status.reason());
-            return serverError(code);
-        }
+        if (!status) return serverError(code, storeFailed("request not committed", status.reason()));
         if (replyBody) {
             HttpReply reply = jsonReply(200, "OK", json());
             reply.body.clear();
@@ -837,11 +849,10 @@ struct GameServer::Impl {
         try {
             reply = route(req, path, code);
         } catch (const std::exception& e) {
-            log(std::string("request failed: ") + e.what());
-            reply = jsonReply(500, "Internal Server Error", json::object());
+            reply = serverError(code, storeFailed("request failed", e.what()));
         }
         std::string line = req.method + " " + path + " -> " + std::to_string(reply.status);
-        if (code && code != 500) line += " error " + std::to_string(code);
+        if (code) line += " error " + std::to_string(code);
         log(line);
         if (options.beforeReply) options.beforeReply(path);
         return reply;
@@ -860,7 +871,10 @@ struct GameServer::Impl {
         }
         if (path == "/leaderboard") {
             if (req.method != "POST") return HttpReply::text(405, "Method Not Allowed", "");
-            return leaderboardRequest(*db, rules.limits, options.leaderboardSalt, req.body, code, options.log);
+            return leaderboardRequest(*db, rules.limits, options.leaderboardSalt, req.body, code, options.log,
+                                      [this](const std::string& reason) {
+                                          return storeFailed("leaderboard not committed", reason);
+                                      });
         }
         for (const Route* r = kRoutes; r->path; ++r) {
             if (path.size() == std::strlen(r->path) + 1 && path[0] == '/' &&
@@ -949,7 +963,7 @@ bool GameServer::start(std::string* error) {
         d.http->stop();
         d.http.reset();
         d.closeStore();
-        return failed(why);
+        return failed(nameStoreFailure(d.options, why).line);
     }
     d.running = true;
     d.ready = true;

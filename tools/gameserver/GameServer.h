@@ -42,6 +42,9 @@ struct ServerOptions {
     std::string tlsCertFile; // PEM; both files or none
     std::string tlsKeyFile;
     std::function<void(const std::string&)> log; // one line per request, no secrets
+    // Failures of the store and of requests, each as one line; when unset
+    // they go to `log`. (The program keeps it when `log` is off.)
+    std::function<void(const std::string&)> errorLog;
     // Called with the base address once the server listens, before it opens
     // the database; until it is open every request is answered 503
     // "starting" with a Retry-After.

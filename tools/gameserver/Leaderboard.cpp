@@ -25,7 +25,8 @@ std::string leaderboardDigest(const std::string& player, const std::string& scor
 }
 
 HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, const std::string& salt,
-                             const std::string& body, int& code, const std::function<void(const std::string&)>& log) {
+                             const std::string& body, int& code, const std::function<void(const std::string&)>& log,
+                             const std::function<std::string(const std::string&)>& failed) {
     std::map<std::string, std::string> form;
     auto refuse = [&](int status, const char* reason, int error) {
         code = error;
@@ -95,9 +96,9 @@ HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, cons
     });
     if (error) return refuse(403, "Forbidden", error);
     if (!status) {
-        say("leaderboard not committed: " + status.reason());
-        code = 500;
-        return jsonReply(500, "Internal Server Error", json::object());
+        code = kServerFailure;
+        return jsonReply(503, "Service Unavailable",
+                         json{{"error", {{"code", std::to_string(kServerFailure)}, {"message", failed(status.reason())}}}});
     }
     return jsonReply(200, "OK", json{{"rank", rank}, {"total", total}});
 }

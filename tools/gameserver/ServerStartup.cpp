@@ -5,6 +5,7 @@
 #include "tools/gameserver/store/SqliteStore.h"
 
 #include <stdlib.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,6 +49,48 @@ std::unique_ptr<store::Store> openStore(const ServerOptions& options, std::strin
     if (!importOlderStateOnce(path, line, error)) return nullptr;
     if (!line.empty()) say(line);
     return store::openSqliteStore(path, error);
+}
+
+namespace {
+
+bool mentions(const std::string& text, const char* words) {
+    return text.find(words) != std::string::npos;
+}
+
+// Bytes free to this user on the disk of a file (or of its folder when it
+// is not there yet); -1 when it cannot be told.
+long long freeBytesBeside(const std::string& path) {
+    struct statvfs vfs {};
+    std::string at = path;
+    if (::statvfs(at.c_str(), &vfs) != 0) {
+        const size_t slash = at.rfind('/');
+        at = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : at.substr(0, slash));
+        if (::statvfs(at.c_str(), &vfs) != 0) return -1;
+    }
+    return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
+}
+
+} // namespace
+
+NamedFailure nameStoreFailure(const ServerOptions& options, const std::string& reason) {
+    NamedFailure out;
+    // Less than this free is no room for a page with its journal and index.
+    constexpr long long kNoRoom = 1 << 20;
+    const bool sqlite = options.database.empty();
+    if (mentions(reason, "disk is full") || mentions(reason, "No space left on device") ||
+        (sqlite && mentions(reason, "I/O error") && !options.stateFile.empty() &&
+         freeBytesBeside(options.stateFile) >= 0 && freeBytesBeside(options.stateFile) < kNoRoom)) {
+        out.what = "the server's disk is full";
+    } else if (mentions(reason, "does not answer")) {
+        out.what = "the server's database does not answer";
+    } else if (mentions(reason, "connection was lost") || mentions(reason, "cannot connect") ||
+               mentions(reason, "unable to open") || mentions(reason, "cannot open")) {
+        out.what = "the server's database cannot be reached";
+    } else {
+        out.what = "the server's database failed";
+    }
+    out.line = out.what + " (" + reason + ")";
+    return out;
 }
 
 } // namespace gameserver

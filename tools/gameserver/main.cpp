@@ -48,7 +48,7 @@ const char* const kUsage = "usage: zombiehunt-server [options]\n"
                            "  --per-peer N          connections one address may hold (default: half of the above)\n"
                            "  --memory-budget-mb N  request bodies and replies held at once, in MB (default 64);\n"
                            "                        a larger body is answered 503\n"
-                           "  --quiet               no line per request\n"
+                           "  --quiet               no line per request (failures are still written)\n"
                            "  --help                this text\n"
                            "The leaderboard salt comes from the environment variable ZOMBIEHUNT_LEADERBOARD_SALT\n"
                            "when it is set, else the game's built-in value.\n";
@@ -166,16 +166,18 @@ int main(int argc, char** argv) {
                     (exportFile.empty() ? importFile : exportFile).c_str());
         return 0;
     }
-    if (!quiet) {
-        options.log = [](const std::string& line) {
-            char stamp[32];
-            std::time_t t = std::time(nullptr);
-            tm parts{};
-            localtime_r(&t, &parts);
-            std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &parts);
-            std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
-        };
-    }
+    auto stamped = [](const std::string& line) {
+        char stamp[32];
+        std::time_t t = std::time(nullptr);
+        tm parts{};
+        localtime_r(&t, &parts);
+        std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &parts);
+        std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
+    };
+    // Failures are written whatever --quiet says; it leaves out the line
+    // per request and the notes of the service (refused bodies, sweeps).
+    options.errorLog = stamped;
+    if (!quiet) options.log = stamped;
 
     // Wait for a stop signal on this thread; the server's threads never see it.
     sigset_t stopSignals;

@@ -3,8 +3,11 @@
 #include "tools/gameserver/store/Schema.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -63,7 +66,7 @@ const size_t kWriters = 4;
 // ends a write with an error instead of holding up the batch for ever; a
 // write is answered only once its commit is on the server's disk, whatever
 // the database's default says.
-const char* const kWriterSetup = "SET lock_timeout = '10s'; SET synchronous_commit = on";
+const char* const kWriterSetup = "SET lock_timeout = '3s'; SET synchronous_commit = on";
 // Once a batch holds the locks of a write it kept, its later writes wait
 // only this long for a lock and then run again in a later batch: two
 // batches that each hold a row the other wants would otherwise wait for the
@@ -72,7 +75,16 @@ const char* const kWriterSetup = "SET lock_timeout = '10s'; SET synchronous_comm
 // the session allows; so does the batch's final change of the counters,
 // taken by every batch in the same order.
 const char* const kShortWaits = "SET LOCAL lock_timeout = '50ms'";
-const char* const kLongWaits = "SET LOCAL lock_timeout = '10s'";
+const char* const kLongWaits = "SET LOCAL lock_timeout = '3s'";
+// A database server that stops answering without closing its connections
+// (a stopped or hung process, a lost network) costs a statement this long
+// at most: the connection is then given up, and the next use makes a new
+// one. Longer than the longest lock wait above and than sending the
+// largest profile; well inside the game's own wait for a reply (16 s).
+const std::chrono::milliseconds kAnswerWait{5000};
+// A new connection to a server that does not answer gives up after this
+// many seconds.
+const char* const kConnectSeconds = "4";
 
 // Why a statement failed, as far as running the write again goes.
 enum class Conflict {
@@ -98,6 +110,18 @@ std::string oneLine(const char* message) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     std::replace(s.begin(), s.end(), '\n', ' ');
     return s.empty() ? std::string("database failure") : s;
+}
+
+// A failure as the server's log and the game's message name it: what
+// happened first, the database's own words after.
+std::string named(const char* state, const std::string& message, bool connectionLost) {
+    const std::string sqlState = state ? state : "";
+    if (sqlState == "53100" || message.find("No space left on device") != std::string::npos)
+        return "the database server's disk is full: " + message;
+    if (connectionLost || sqlState.compare(0, 2, "08") == 0 || sqlState == "57P01" || sqlState == "57P02" ||
+        sqlState == "57P03")
+        return "the database connection was lost: " + message;
+    return message;
 }
 
 long long number(const PGresult* r, int row, int col) {
@@ -183,14 +207,18 @@ public:
         // The connection string is the first value and may be a URI or
         // key=value pairs; the name shown in pg_stat_activity is a fallback
         // the string may override.
-        const char* keys[] = {"dbname", "fallback_application_name", nullptr};
-        const char* values[] = {conninfo.c_str(), "zombiehunt-server", nullptr};
+        // A connection string that sets no time for connecting gets one.
+        const bool ownTimeout = conninfo.find("connect_timeout") != std::string::npos;
+        const char* keys[] = {"dbname", "fallback_application_name", ownTimeout ? nullptr : "connect_timeout", nullptr};
+        const char* values[] = {conninfo.c_str(), "zombiehunt-server", kConnectSeconds, nullptr};
         PGconn* conn = PQconnectdbParams(keys, values, 1);
         if (!conn || PQstatus(conn) != CONNECTION_OK) {
             error = "cannot connect to the database: " + oneLine(conn ? PQerrorMessage(conn) : "out of memory");
             PQfinish(conn);
             return nullptr;
         }
+        // Sends and waits are bounded (see kAnswerWait).
+        PQsetnonblocking(conn, 1);
         // CREATE ... IF NOT EXISTS and the like send notices; nobody reads them.
         PQsetNoticeProcessor(
             conn, [](void*, const char*) {}, nullptr);
@@ -212,17 +240,21 @@ public:
     // only now: it is made again and the start tried once more, which is
     // safe as nothing ran yet.
     Status begin(const char* sql) {
+        if (_givenUp && !usable()) return unusable();
         Status s = command(sql);
         if (!s && PQstatus(_conn) != CONNECTION_OK && usable()) s = command(sql);
         return s;
     }
 
-    // Whether the server still answers; a broken connection is made again.
+    // Whether the server still answers; a broken connection, or one given
+    // up on, is made again.
     bool usable() {
-        if (PQstatus(_conn) == CONNECTION_OK) return true;
+        if (PQstatus(_conn) == CONNECTION_OK && !_givenUp) return true;
+        _givenUp = false;
         PQreset(_conn);
         _prepared.clear();
         if (PQstatus(_conn) != CONNECTION_OK) return false;
+        PQsetnonblocking(_conn, 1);
         return !_setup || command(_setup).ok();
     }
 
@@ -234,27 +266,32 @@ public:
 
     // A statement without parameters, not prepared (cursors).
     Status exec(const std::string& sql, Result& out) {
-        out.reset(PQexec(_conn, sql.c_str()));
-        return check(out.get());
+        if (!ready()) return unusable();
+        if (!PQsendQuery(_conn, sql.c_str())) return sendFailed(out);
+        return answer(out);
     }
 
     // A prepared statement with text parameters; `affected` gets the rows a
     // write changed.
     Status run(const std::string& sql, const Params& params, Result& out, long long* affected = nullptr) {
+        if (!ready()) return unusable();
         auto found = _prepared.find(sql);
         if (found == _prepared.end()) {
             std::string name = "s" + std::to_string(_prepared.size());
-            Result prepared(PQprepare(_conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr));
-            Status s = check(prepared.get());
+            Result prepared;
+            if (!PQsendPrepare(_conn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr))
+                return sendFailed(prepared);
+            Status s = answer(prepared);
             if (!s) return s;
             found = _prepared.emplace(sql, std::move(name)).first;
         }
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p.c_str());
-        out.reset(PQexecPrepared(_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr,
-                                 nullptr, 0));
-        Status s = check(out.get());
+        if (!PQsendQueryPrepared(_conn, found->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr,
+                                 nullptr, 0))
+            return sendFailed(out);
+        Status s = answer(out);
         if (s && affected) {
             const char* tuples = PQcmdTuples(out.get());
             *affected = (tuples && *tuples) ? std::strtoll(tuples, nullptr, 10) : 0;
@@ -266,8 +303,68 @@ public:
     // serialization check (another process's transaction won).
     Conflict takeConflict() { return std::exchange(_conflict, Conflict::None); }
 
+    // Why the connection cannot be used.
+    Status unusable() {
+        return Status::failure(_givenUp ? "the database server does not answer (gave up after " +
+                                              std::to_string(kAnswerWait.count() / 1000) + " s)"
+                                        : named(nullptr, oneLine(PQerrorMessage(_conn)), true));
+    }
+
 private:
     Connection(PGconn* conn, const char* setup) : _conn(conn), _setup(setup) {}
+
+    // A connection given up on takes nothing until `usable` makes it again.
+    bool ready() const { return !_givenUp && PQstatus(_conn) == CONNECTION_OK; }
+    Status sendFailed(Result& out) {
+        out.reset();
+        return Status::failure(named(nullptr, oneLine(PQerrorMessage(_conn)), PQstatus(_conn) != CONNECTION_OK));
+    }
+
+    // Sends what is queued and reads the results of the statement sent,
+    // keeping the last (a string of several commands answers each; the
+    // first failure ends it). Gives the connection up when the server stays
+    // silent past kAnswerWait.
+    Status answer(Result& out) {
+        out.reset();
+        const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+        auto wait = [&](short events) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{PQsocket(_conn), events, 0};
+            const int n = ::poll(&p, 1, static_cast<int>(left.count()));
+            return n > 0 || (n < 0 && errno == EINTR);
+        };
+        for (;;) {
+            const int flushed = PQflush(_conn);
+            if (flushed < 0) return sendFailed(out);
+            if (flushed == 0) break;
+            if (!wait(POLLIN | POLLOUT)) return giveUp(out);
+            if (!PQconsumeInput(_conn)) return sendFailed(out);
+        }
+        for (;;) {
+            while (PQisBusy(_conn)) {
+                if (!wait(POLLIN)) return giveUp(out);
+                if (!PQconsumeInput(_conn)) return sendFailed(out);
+            }
+            PGresult* next = PQgetResult(_conn);
+            if (!next) break;
+            if (out && PQresultStatus(out.get()) == PGRES_FATAL_ERROR) {
+                PQclear(next); // the failure is what the caller reads
+            } else {
+                out.reset(next);
+            }
+        }
+        if (!out) return sendFailed(out);
+        return check(out.get());
+    }
+
+    Status giveUp(Result& out) {
+        out.reset();
+        _givenUp = true;
+        _prepared.clear();
+        return unusable();
+    }
 
     Status check(const PGresult* r) {
         ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -275,10 +372,12 @@ private:
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0)) _conflict = Conflict::Lost;
         if (state && std::strcmp(state, "55P03") == 0) _conflict = Conflict::LockWait;
-        return Status::failure(oneLine(r ? PQresultErrorMessage(r) : PQerrorMessage(_conn)));
+        return Status::failure(named(state, oneLine(r ? PQresultErrorMessage(r) : PQerrorMessage(_conn)),
+                                     PQstatus(_conn) != CONNECTION_OK));
     }
 
     PGconn* _conn;
+    bool _givenUp = false; // the server stayed silent: made again before the next use
     const char* _setup;
     std::unordered_map<std::string, std::string> _prepared; // SQL -> statement name
     Conflict _conflict = Conflict::None;
@@ -823,8 +922,9 @@ private:
             _idle.pop_back();
             lock.unlock();
             if (!conn->usable()) {
+                Status why = conn->unusable();
                 giveReader(std::move(conn));
-                return Status::failure("the database connection was lost");
+                return why;
             }
             return Status::success();
         }
@@ -883,7 +983,7 @@ private:
             for (Pending* p : batch) p->result = s;
         };
         if (!writer.usable()) {
-            failAll(Status::failure("the database connection was lost"));
+            failAll(writer.unusable());
             settle(batch);
             return again;
         }
