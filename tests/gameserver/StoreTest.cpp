@@ -2,6 +2,7 @@
 // every case runs on each (PostgreSQL on the tests' throwaway cluster, whose
 // connection string CTest hands over in ZOMBIEHUNT_TEST_PG; skipped, saying
 // why, when there is none).
+#include "gameserver/GameServerSupport.h"
 #include "gameserver/PostgresTestDatabase.h"
 
 #include "support/TempFolder.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -613,6 +615,73 @@ TEST_P(StoreTest, AnExportReadBackIntoAnEmptyStoreIsTheSame) {
     // The profile comes back as the JSON text the import writes:
     // a\"b\\cé, 9 bytes.
     EXPECT_EQ(profileBytes(), 9);
+    removeTree(dir);
+}
+
+// An older server's state file is imported with its log: the lines past
+// the file's own sequence number (orders, account changes, profiles inline
+// and in files) are applied, a line the file holds already is not, and a
+// torn last line (never acknowledged) is left out.
+TEST_P(StoreTest, AnOlderStateIsImportedWithItsLog) {
+    const std::string dir = makeTempDir("store_older");
+    const std::string path = dir + "state.json";
+    auto user = [](const std::string& access, const std::string& session, json account) {
+        return json{{"accessToken", access}, {"deviceId", "d"},    {"bindId", ""},          {"bindPassword", ""},
+                    {"profileUdid", ""},     {"lastUlTs", ""},     {"sessions", {session}}, {"profile", nullptr},
+                    {"account", account}};
+    };
+    const json account = {{"jewel_nums", 50},       {"perfect_nums", 0},
+                          {"cum_consume", 0},       {"cum_charge", 0},
+                          {"invalid_flg", ""},      {"invalid_res", ""},
+                          {"designation_ids", json::array()}, {"bosses", json::array()},
+                          {"events", json::array()}, {"card", nullptr},
+                          {"pieces", json::object()}, {"orders", json::object()}};
+    std::ofstream(path) << json({{"format", 1},
+                                 {"seq", 3},
+                                 {"users",
+                                  {{"old", user("old-access", "old-session", account)},
+                                   {"filed", user("filed-access", "filed-session", nullptr)},
+                                   {"third", user("third-access", "third-session", account)}}},
+                                 {"sessions", {{"old-session", "old"}, {"filed-session", "filed"}}},
+                                 {"leaderboard", {{"AppleA", 5}}}})
+                               .dump();
+    auto order = [](const char* kind, long long amount) {
+        return json{{"kind", kind}, {"item", ""}, {"amount", amount}, {"ts", "20260101000000"}};
+    };
+    std::ofstream(path + ".log.prev")
+        << json({{"n", 3}, {"d", {{"old", {{"a", {{"perfect_nums", 77}}}}}}}}).dump() << "\n"
+        << json({{"n", 4}, {"p", {{"old", "aW5saW5l"}}}}).dump() << "\n"
+        << json({{"n", 5}, {"d", {{"third", {{"o", {{"t1", order("consume", 1)}}}}}}}}).dump() << "\n";
+    ::mkdir((path + ".profiles").c_str(), 0700);
+    std::ofstream(path + ".profiles/0a1b2c") << json(std::string(1000, 'F')).dump();
+    std::ofstream(path + ".log")
+        << json({{"n", 6}, {"p", {{"filed", {{"file", "0a1b2c"}}}}}}).dump() << "\n"
+        << json({{"n", 7},
+                 {"d", {{"old", {{"a", {{"jewel_nums", 30}}}, {"o", {{"kept", order("consume", 10)}}}}}}},
+                 {"l", {{"AppleB", 9}}}})
+               .dump()
+        << "\n"
+        << json({{"n", 8}, {"d", {{"third", {{"o", {{"t2", order("buy", 0)}, {"t3", order("consume", 2)}}}}}}}}).dump()
+        << "\n"
+        << json({{"n", 9}, {"p", {{"third", "dGhpcmQ="}}}}).dump() << "\n"
+        << "{\"n\":10,\"d\":{\"old\":{\"a\":{\"jewel_nums\":0}}}"; // torn: no end of line
+    std::string error;
+    ASSERT_TRUE(gameserver::importState(*store, path, error)) << error;
+    ASSERT_TRUE(gameserver::exportState(*store, dir + "out.json", error)) << error;
+    const json out = json::parse(readText(dir + "out.json"), nullptr, false);
+    ASSERT_TRUE(out.is_object()) << readText(dir + "out.json").substr(0, 2000);
+    const json& users = out["users"];
+    EXPECT_EQ(users["old"]["account"]["jewel_nums"], 30) << "the torn line was applied, or the log was not";
+    EXPECT_EQ(users["old"]["account"]["perfect_nums"], 0) << "a line the file held was applied again";
+    EXPECT_EQ(users["old"]["profile"], "aW5saW5l");
+    EXPECT_EQ(users["filed"]["profile"], std::string(1000, 'F'));
+    EXPECT_EQ(users["third"]["profile"], "dGhpcmQ=");
+    const json& orders = out["orders"];
+    EXPECT_EQ(orders["old"].size(), 1u);
+    EXPECT_EQ(orders["old"]["kept"]["amount"], 10);
+    EXPECT_EQ(orders["third"].size(), 3u);
+    EXPECT_EQ(orders["third"]["t3"]["amount"], 2);
+    EXPECT_EQ(out["leaderboard"], json({{"AppleA", 5}, {"AppleB", 9}}));
     removeTree(dir);
 }
 

@@ -512,17 +512,24 @@ bool exportState(store::Store& db, const std::string& file, std::string& error) 
 }
 
 bool importState(store::Store& db, const std::string& file, std::string& error) {
-    std::string text;
-    if (!readFile(file, text)) {
-        error = "cannot read " + file;
-        return false;
-    }
-    json state = json::parse(text, nullptr, false);
-    std::string().swap(text);
-    std::string where;
-    if (!state.is_object() || !checkState(state, where)) {
-        error = file + " is not a game server state" + (where.empty() ? std::string() : " (" + where + ")");
-        return false;
+    json state;
+    if (exists(file + ".log") || exists(file + ".log.prev")) {
+        // An older server's state file with its log: what the log holds
+        // beyond the file is part of it, as at a start on it.
+        if (!readOlderState(file, file, file + ".profiles", state, error)) return false;
+    } else {
+        std::string text;
+        if (!readFile(file, text)) {
+            error = "cannot read " + file;
+            return false;
+        }
+        state = json::parse(text, nullptr, false);
+        std::string().swap(text);
+        std::string where;
+        if (!state.is_object() || !checkState(state, where)) {
+            error = file + " is not a game server state" + (where.empty() ? std::string() : " (" + where + ")");
+            return false;
+        }
     }
     if (!writeState(db, state, static_cast<long long>(std::time(nullptr)), error)) {
         error = "cannot import " + file + ": " + error;

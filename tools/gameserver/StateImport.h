@@ -31,7 +31,9 @@ bool importOlderStateOnce(const std::string& path, std::string& line, std::strin
 bool exportState(store::Store& db, const std::string& file, std::string& error);
 
 // Reads a JSON document (an export, or an older server's state file) into
-// the store: its rows added, or replacing those of the same keys.
+// the store: its rows added, or replacing those of the same keys. An older
+// server's file is read with its log and profile files beside it, as
+// `importOlderStateOnce` reads them.
 bool importState(store::Store& db, const std::string& file, std::string& error);
 
 } // namespace gameserver
