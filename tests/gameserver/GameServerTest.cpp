@@ -3,10 +3,12 @@
 #include "support/LocalHttpServer.h"
 #include "game/data/save/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
+#include "tools/gameserver/ServerStartup.h"
 #include "tools/gameserver/store/SqliteStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -1617,6 +1619,79 @@ TEST_F(GameServerTest, TheServerSpeaksTlsWhenGivenACertificate) {
     std::string error;
     EXPECT_FALSE(server.start(&error));
     EXPECT_NE(error.find("TLS"), std::string::npos);
+}
+
+// A store failure is answered as the game's own error, code 500 (whose text
+// the game's table has on every path), with what happened in "message";
+// the failure is written to the error log when no line per request is.
+TEST_F(GameServerTest, AStoreFailureIsAnsweredWithTheGamesCodeAndLoggedWhenQuiet) {
+    std::vector<std::string> errors;
+    std::mutex errorsMutex;
+    gameserver::ServerOptions options;
+    options.errorLog = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(errorsMutex);
+        errors.push_back(line);
+    };
+    ASSERT_TRUE(fx.start(options));
+    const std::string token = fx.newPlayer(100);
+    // The orders' table gone from under the server.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(fx.statePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE orders", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const HttpResult r = fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "o1"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.json, json({{"error", {{"code", "500"}, {"message", "the server's database failed"}}}})) << r.body;
+    // What did not fail is served as before.
+    EXPECT_EQ(jewelsOf(token), 100);
+    std::lock_guard<std::mutex> lock(errorsMutex);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("request not committed: the server's database failed ("), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("orders"), std::string::npos) << "[" << errors[0] << "]";
+}
+
+// A failure is named by what happened, for the log and the player: a full
+// disk, a database that cannot be reached or does not answer, or another
+// failure of the database.
+TEST(StoreFailureNameTest, AFailureIsNamedByWhatHappened) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"commit: database or disk is full", "the server's disk is full"},
+        {"the database server's disk is full: could not extend file \"base/1/2\": No space left on device",
+         "the server's disk is full"},
+        {"the database server does not answer (gave up after 5 s)", "the server's database does not answer"},
+        {"the database connection was lost: server closed the connection unexpectedly",
+         "the server's database cannot be reached"},
+        {"cannot connect to the database: connection to server on socket failed",
+         "the server's database cannot be reached"},
+        {"the database /x/state.db cannot be used: unable to open database file",
+         "the server's database cannot be reached"},
+        {"no such table: orders", "the server's database failed"},
+    };
+    gameserver::ServerOptions sqlite;
+    sqlite.stateFile = "/tmp/state.db";
+    gameserver::ServerOptions postgres;
+    postgres.database = "dbname=zombiehunt";
+    for (const auto& [reason, what] : cases) {
+        for (const auto* options : {&sqlite, &postgres}) {
+            const gameserver::NamedFailure named = gameserver::nameStoreFailure(*options, reason);
+            EXPECT_EQ(named.what, what) << reason;
+            EXPECT_EQ(named.line, std::string(what) + " (" + reason + ")");
+        }
+    }
+    // An I/O error is a full disk only on a disk with no room.
+    EXPECT_EQ(gameserver::nameStoreFailure(sqlite, "disk I/O error").what, "the server's database failed");
+}
+
+// A start on a database that cannot be reached says so.
+TEST(StoreFailureNameTest, AStartOnADatabaseThatCannotBeReachedSaysSo) {
+    gameserver::ServerOptions options;
+    options.database = "host=/nonexistent/socket-folder dbname=zombiehunt connect_timeout=2";
+    gameserver::GameServer server(options);
+    std::string error;
+    EXPECT_FALSE(server.start(&error));
+    EXPECT_EQ(error.rfind("the server's database cannot be reached (cannot connect to the database: ", 0), 0u)
+        << error;
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -520,6 +523,69 @@ TEST_F(PostgresStoreTest, SessionsTheDatabaseServerEndedAreMadeAgainWithoutAFail
         EXPECT_TRUE(s) << s.reason();
     }
     EXPECT_EQ(pgUserCount(*store), 7);
+}
+
+// The database server's processes of a store stopped (SIGSTOP) without
+// closing their connections: every read and write comes back within a
+// bounded wait, a failed one saying the database does not answer, and the
+// store serves again on new connections, and on the old processes once
+// they go on (SIGCONT).
+TEST_F(PostgresStoreTest, ADatabaseThatStopsAnsweringCostsEachCallABoundedWait) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write([](Transaction& t) { return t.putUser(pgUserRow("before")); }));
+    EXPECT_EQ(pgUserCount(*store), 1);
+    std::vector<pid_t> stopped;
+    std::stringstream pids(_db.query("SELECT string_agg(pid::text, ' ') FROM pg_stat_activity "
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    for (long long pid = 0; pids >> pid;) stopped.push_back(static_cast<pid_t>(pid));
+    ASSERT_GE(stopped.size(), 5u) << "four writing connections and a reading one";
+    struct Resume {
+        std::vector<pid_t>& pids;
+        void now() {
+            for (pid_t p : pids) ::kill(p, SIGCONT);
+            pids.clear();
+        }
+        ~Resume() { now(); }
+    } resume{stopped};
+    for (pid_t p : stopped) ASSERT_EQ(::kill(p, SIGSTOP), 0);
+
+    std::atomic<int> failed{0}, silent{0}, done{0};
+    std::atomic<long long> longest{0};
+    onStoreThreads({store.get()}, 8, [&](size_t, int t) {
+        const auto start = std::chrono::steady_clock::now();
+        Status s = t % 2 ? store->write([&](Transaction& tx) { return tx.putUser(pgUserRow("w" + std::to_string(t))); })
+                         : store->read([](Reader& r) {
+                               long long n = 0;
+                               return r.userCount(n);
+                           });
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+        for (long long seen = longest; ms > seen && !longest.compare_exchange_weak(seen, ms);) {
+        }
+        if (!s) {
+            ++failed;
+            if (s.reason().find("does not answer") != std::string::npos) ++silent;
+        }
+        ++done;
+    });
+    EXPECT_EQ(done.load(), 8);
+    EXPECT_GT(failed.load(), 0) << "nothing waited on the stopped server";
+    EXPECT_GT(silent.load(), 0) << "no failure said the database does not answer";
+    // The wait for an answer, one new connection and a write on it.
+    EXPECT_LT(longest.load(), 12000);
+    // Given up on, the stopped sessions are replaced by new ones.
+    for (int i = 0; i < 3; ++i) {
+        Status s = store->write([&](Transaction& t) { return t.putUser(pgUserRow("meanwhile" + std::to_string(i))); });
+        EXPECT_TRUE(s) << s.reason();
+    }
+    resume.now();
+    Status s = store->write([](Transaction& t) { return t.putUser(pgUserRow("after")); });
+    EXPECT_TRUE(s) << s.reason();
+    long long users = pgUserCount(*store);
+    EXPECT_GE(users, 5); // before, three meanwhile, after; and the writes that got through
+    EXPECT_LE(users, 9);
 }
 
 TEST_F(PostgresStoreTest, AClosedStoreRefusesReadsAndWrites) {

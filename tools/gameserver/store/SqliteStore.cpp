@@ -118,7 +118,9 @@ private:
 // it must outlive the query.
 class Query {
 public:
-    Query(Connection& c, const char* text) : _c(c), _s(c.statement(text)) {}
+    Query(Connection& c, const char* text) : _c(c), _s(c.statement(text)) {
+        if (!_s) _prepareError = std::string("cannot prepare: ") + sqlite3_errmsg(c.db());
+    }
     ~Query() {
         if (_s) {
             sqlite3_reset(_s);
@@ -168,7 +170,7 @@ public:
 
     Status status(const char* what) const {
         if (!_failed) return Status::success();
-        return Status::failure(std::string(what) + ": " + (_s ? sqlite3_errmsg(_c.db()) : "cannot prepare"));
+        return Status::failure(std::string(what) + ": " + (_s ? std::string(sqlite3_errmsg(_c.db())) : _prepareError));
     }
 
 private:
@@ -183,6 +185,7 @@ private:
     Connection& _c;
     sqlite3_stmt* _s;
     bool _bad = false;
+    std::string _prepareError; // why the statement could not be prepared
     bool _failed = false;
 };
 
