@@ -1646,8 +1646,7 @@ TEST_F(GameServerTest, AStoreFailureIsAnsweredWithTheGamesCodeAndLoggedWhenQuiet
     EXPECT_EQ(jewelsOf(token), 100);
     std::lock_guard<std::mutex> lock(errorsMutex);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("request not committed: the server's database failed ("), std::string::npos)
-        << errors[0];
+    EXPECT_NE(errors[0].find("request not committed: the server's database failed ("), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("orders"), std::string::npos) << "[" << errors[0] << "]";
 }
 
@@ -1690,8 +1689,7 @@ TEST(StoreFailureNameTest, AStartOnADatabaseThatCannotBeReachedSaysSo) {
     gameserver::GameServer server(options);
     std::string error;
     EXPECT_FALSE(server.start(&error));
-    EXPECT_EQ(error.rfind("the server's database cannot be reached (cannot connect to the database: ", 0), 0u)
-        << error;
+    EXPECT_EQ(error.rfind("the server's database cannot be reached (cannot connect to the database: ", 0), 0u) << error;
 }
 
 } // namespace

@@ -559,11 +559,9 @@ TEST_F(PostgresStoreTest, ADatabaseThatStopsAnsweringCostsEachCallABoundedWait) 
                                long long n = 0;
                                return r.userCount(n);
                            });
-        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count();
-        for (long long seen = longest; ms > seen && !longest.compare_exchange_weak(seen, ms);) {
-        }
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        for (long long seen = longest; ms > seen && !longest.compare_exchange_weak(seen, ms);) {}
         if (!s) {
             ++failed;
             if (s.reason().find("does not answer") != std::string::npos) ++silent;

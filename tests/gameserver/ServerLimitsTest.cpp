@@ -170,6 +170,31 @@ TEST_P(ServerLimitsTest, NewUsersAtOnceStopExactlyAtTheLimit) {
     EXPECT_EQ(other.load(), 0);
 }
 
+// 32 players send new names to the leaderboard at once, two each, against
+// room for 20: exactly 20 are kept, every other one is refused 403 with
+// "leaderboard full".
+TEST_P(ServerLimitsTest, NewLeaderboardNamesAtOnceStopExactlyAtTheLimit) {
+    ASSERT_NO_FATAL_FAILURE(start({{"leaderboardEntries", 20}}));
+    std::atomic<int> kept{0}, full{0}, other{0};
+    atOnce([&](int i) {
+        for (int k = 0; k < 2; ++k) {
+            const HttpResult r =
+                httpRequest("POST", server(i).url() + "/leaderboard",
+                            leaderboardForm("name" + std::to_string(i * 2 + k), "10", "1700000000.000000"),
+                            "application/x-www-form-urlencoded");
+            if (r.status == 200 && r.json.contains("rank"))
+                ++kept;
+            else if (r.status == 403 && r.json == json({{"error", {{"code", "61"}}}}))
+                ++full;
+            else
+                ++other;
+        }
+    });
+    EXPECT_EQ(kept.load(), 20);
+    EXPECT_EQ(full.load(), 64 - 20);
+    EXPECT_EQ(other.load(), 0);
+}
+
 // 24 players upload two megabytes at once against room for 8.5 such
 // profiles: exactly 8 are stored, and a stored player's same-size
 // re-upload passes afterwards.
@@ -199,8 +224,8 @@ TEST_P(ServerLimitsTest, ProfileUploadsAtOnceStopExactlyAtTheLimit) {
     EXPECT_EQ(stored, 8);
     EXPECT_EQ(full, 16);
     ASSERT_GE(storedPlayer, 0);
-    const json again = server(storedPlayer + 1)
-                           .call("profile/upload", tokens[storedPlayer], {{"udid", "a"}, {"profile", profile}});
+    const json again =
+        server(storedPlayer + 1).call("profile/upload", tokens[storedPlayer], {{"udid", "a"}, {"profile", profile}});
     EXPECT_TRUE(again.contains("lastUlTs")) << again.dump();
 }
 
@@ -254,7 +279,8 @@ TEST_P(ServerLimitsTest, ReplacedProfilesLeaveRoomForNewPlayers) {
     }
     const std::string profile(24 << 10, 'R');
     for (size_t i = 0; i < tokens.size(); ++i)
-        ASSERT_TRUE(server(i).call("profile/upload", tokens[i], {{"udid", "a"}, {"profile", profile}}).contains("lastUlTs"));
+        ASSERT_TRUE(
+            server(i).call("profile/upload", tokens[i], {{"udid", "a"}, {"profile", profile}}).contains("lastUlTs"));
     const long long live = storedStateBytes();
     // Room for a few new players, far less than the replaced profiles take.
     ASSERT_NO_FATAL_FAILURE(start({{"stateBytes", live + 16384 + 64 * 1024}}));

@@ -626,16 +626,22 @@ TEST_P(StoreTest, AnOlderStateIsImportedWithItsLog) {
     const std::string dir = makeTempDir("store_older");
     const std::string path = dir + "state.json";
     auto user = [](const std::string& access, const std::string& session, json account) {
-        return json{{"accessToken", access}, {"deviceId", "d"},    {"bindId", ""},          {"bindPassword", ""},
-                    {"profileUdid", ""},     {"lastUlTs", ""},     {"sessions", {session}}, {"profile", nullptr},
-                    {"account", account}};
+        return json{{"accessToken", access}, {"deviceId", "d"},    {"bindId", ""},
+                    {"bindPassword", ""},    {"profileUdid", ""},  {"lastUlTs", ""},
+                    {"sessions", {session}}, {"profile", nullptr}, {"account", account}};
     };
-    const json account = {{"jewel_nums", 50},       {"perfect_nums", 0},
-                          {"cum_consume", 0},       {"cum_charge", 0},
-                          {"invalid_flg", ""},      {"invalid_res", ""},
-                          {"designation_ids", json::array()}, {"bosses", json::array()},
-                          {"events", json::array()}, {"card", nullptr},
-                          {"pieces", json::object()}, {"orders", json::object()}};
+    const json account = {{"jewel_nums", 50},
+                          {"perfect_nums", 0},
+                          {"cum_consume", 0},
+                          {"cum_charge", 0},
+                          {"invalid_flg", ""},
+                          {"invalid_res", ""},
+                          {"designation_ids", json::array()},
+                          {"bosses", json::array()},
+                          {"events", json::array()},
+                          {"card", nullptr},
+                          {"pieces", json::object()},
+                          {"orders", json::object()}};
     std::ofstream(path) << json({{"format", 1},
                                  {"seq", 3},
                                  {"users",

@@ -112,6 +112,7 @@ struct GameServer::Impl {
         // The request adds to the state (a user, an account, an order, a
         // profile): it must leave the state within its total.
         bool adds = false;
+        bool newUser = false;                // the request makes a user: counted against the limit once written
         const std::string* upload = nullptr; // an uploaded profile's JSON literal
         bool uploadTooLarge = false;
         std::shared_ptr<const std::string> replyBody; // a reply made already (a profile download)
@@ -305,10 +306,9 @@ struct GameServer::Impl {
             call.record = recordOf(*known);
         } else {
             // An unknown access token (a new device, or a wiped server)
-            // gets a new anonymous account, while there is room for one.
-            long long count = 0;
-            check(tx.userCount(count));
-            if (count >= rules.limits.users) fail(kTooManyUsers);
+            // gets a new anonymous account, while there is room for one
+            // (counted once it is written, see runRoute).
+            call.newUser = true;
             std::optional<store::UserRow> taken;
             do {
                 call.userId = randomHex(8);
@@ -704,8 +704,7 @@ struct GameServer::Impl {
     // text for the code on every path), with what happened.
     HttpReply serverError(int& code, const std::string& what) {
         code = kServerFailure;
-        return jsonReply(200, "OK",
-                         json{{"error", {{"code", std::to_string(kServerFailure)}, {"message", what}}}});
+        return jsonReply(200, "OK", json{{"error", {{"code", std::to_string(kServerFailure)}, {"message", what}}}});
     }
 
     // Runs a route inside one read, or one transaction for a route that
@@ -735,6 +734,14 @@ struct GameServer::Impl {
             }
             result = (this->*route.handler)(call);
             if (call.tx && call.dirty && call.user) check(call.tx->putUser(rowOf(call.userId, *call.user)));
+            // Limits are checked after the change that may pass them: the
+            // store then reads the counts as every writer of the database
+            // sees them, locked until the commit.
+            if (call.tx && call.newUser) {
+                long long count = 0;
+                check(call.tx->userCount(count));
+                if (count > rules.limits.users) fail(kTooManyUsers);
+            }
             // The state as a whole stays within its limit: a change that adds
             // to it and would leave it larger than that is refused (one that
             // makes it smaller passes).
@@ -871,10 +878,9 @@ struct GameServer::Impl {
         }
         if (path == "/leaderboard") {
             if (req.method != "POST") return HttpReply::text(405, "Method Not Allowed", "");
-            return leaderboardRequest(*db, rules.limits, options.leaderboardSalt, req.body, code, options.log,
-                                      [this](const std::string& reason) {
-                                          return storeFailed("leaderboard not committed", reason);
-                                      });
+            return leaderboardRequest(
+                *db, rules.limits, options.leaderboardSalt, req.body, code, options.log,
+                [this](const std::string& reason) { return storeFailed("leaderboard not committed", reason); });
         }
         for (const Route* r = kRoutes; r->path; ++r) {
             if (path.size() == std::strlen(r->path) + 1 && path[0] == '/' &&

@@ -65,15 +65,7 @@ HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, cons
         store::Status s = tx.score(player, stored);
         if (!s) return s;
         long long bytesBefore = 0;
-        if (!stored) {
-            long long size = 0;
-            if (!(s = tx.leaderboardSize(size))) return s;
-            if (size >= limits.leaderboardEntries) {
-                error = kLeaderboardFull;
-                return store::Status::failure("refused");
-            }
-            if (!(s = tx.stateBytes(bytesBefore))) return s;
-        }
+        if (!stored && !(s = tx.stateBytes(bytesBefore))) return s;
         long long best = stored ? *stored : -1;
         if (score > best) {
             bool raised = false;
@@ -81,8 +73,15 @@ HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, cons
             best = std::max(best, score);
         }
         if (!stored) {
-            // A new name that would leave the state past its limit is
-            // refused (and undone).
+            // A new name past the names' limit, or one that would leave the
+            // state past its limit, is refused (and undone); counted once
+            // it is written, as every writer of the database sees it.
+            long long size = 0;
+            if (!(s = tx.leaderboardSize(size))) return s;
+            if (size > limits.leaderboardEntries) {
+                error = kLeaderboardFull;
+                return store::Status::failure("refused");
+            }
             long long bytesAfter = 0;
             if (!(s = tx.stateBytes(bytesAfter))) return s;
             if (bytesAfter > limits.stateBytes - kStateReserveBytes && bytesAfter > bytesBefore) {
@@ -97,8 +96,9 @@ HttpReply leaderboardRequest(store::Store& db, const Rules::Limits& limits, cons
     if (error) return refuse(403, "Forbidden", error);
     if (!status) {
         code = kServerFailure;
-        return jsonReply(503, "Service Unavailable",
-                         json{{"error", {{"code", std::to_string(kServerFailure)}, {"message", failed(status.reason())}}}});
+        return jsonReply(
+            503, "Service Unavailable",
+            json{{"error", {{"code", std::to_string(kServerFailure)}, {"message", failed(status.reason())}}}});
     }
     return jsonReply(200, "OK", json{{"rank", rank}, {"total", total}});
 }

@@ -61,6 +61,7 @@ const char* const kUsage =
     "                       duplicates    4 senders per record send the same score and order at once\n"
     "                       big-profiles  8 clients upload and download --heavy-bytes profiles\n"
     "                       big-uploads   --heavy-count uploads of --heavy-bytes at once (memory budget)\n"
+    "                       two-uploaders two clients upload --heavy-bytes profiles back to back\n"
     "                       slow-readers  --heavy-count downloads of a --heavy-bytes profile never read\n"
     "                       many-names    new leaderboard names until --heavy-count are on the board\n"
     "                       idle-hog      one address holds --heavy-count idle connections, reopening them\n"
@@ -442,6 +443,15 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                     }
                 }
             });
+    } else if (o.heavy == "two-uploaders") {
+        for (int i = 0; i < 2; ++i)
+            heavyThread(threads, [=, &totals] {
+                Connection c(port);
+                const std::string token = newPlayer(c);
+                const std::string upload =
+                    sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i)}}).dump();
+                while (running()) heavyCall(c, totals, "/profile/upload", upload);
+            });
     } else if (o.heavy == "big-uploads" || o.heavy == "slow-readers") {
         const bool slow = o.heavy == "slow-readers";
         for (int i = 0; i < o.heavyCount; ++i)
@@ -766,7 +776,7 @@ int main(int argc, char** argv) {
             options.heavy = value();
             ok = options.heavy == "duplicates" || options.heavy == "big-profiles" || options.heavy == "big-uploads" ||
                  options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog" ||
-                 options.heavy == "busy-hog" || options.heavy == "upload-hog";
+                 options.heavy == "busy-hog" || options.heavy == "upload-hog" || options.heavy == "two-uploaders";
         } else if (arg == "--heavy-bytes")
             ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
         else if (arg == "--prefill")

@@ -145,6 +145,15 @@ std::string forUpdate(const char* sql) {
 // each text with a four-byte length and each number eight; an index entry
 // its header (16) and its key. The SQL beside each sums a stored row alike.
 const char* const kTotalStateBytes = "state_bytes";
+// The counter is a base row ("state_bytes", what a database held before it
+// was counted) and a row for each writing connection of a process
+// ("state_bytes:N"), so that the batches of one process never wait for
+// each other to change it; its value is their sum.
+const char* const kSelectStateBytes =
+    "SELECT coalesce(sum(value), 0)::bigint FROM totals WHERE name = 'state_bytes' OR name LIKE 'state_bytes:%'";
+bool isStateBytesRow(const std::string& name) {
+    return name.compare(0, 11, kTotalStateBytes) == 0 && (name.size() == 11 || name[11] == ':');
+}
 long long userRowBytes(const UserRow& u) {
     const long long bind = static_cast<long long>(u.bindId.size());
     return 108 + 2 * static_cast<long long>(u.id.size() + u.accessToken.size()) + bind +
@@ -184,8 +193,8 @@ const std::string kDeleteSessionsOfSized =
     std::string("DELETE FROM sessions WHERE user_id = $1 RETURNING ") + kSessionRowBytesSql;
 const std::string kDeleteOrdersOfSized =
     std::string("DELETE FROM orders WHERE user_id = $1 RETURNING ") + kOrderRowBytesSql;
-const std::string kSelectProfileSized = std::string("SELECT bytes, ") + kProfileRowBytesSql +
-                                        " FROM profiles WHERE user_id = $1 FOR UPDATE";
+const std::string kSelectProfileSized =
+    std::string("SELECT bytes, ") + kProfileRowBytesSql + " FROM profiles WHERE user_id = $1 FOR UPDATE";
 // The state's size of a database that was written before the counter.
 const std::string kMeasureState =
     std::string("SELECT (SELECT coalesce(sum") + kUserRowBytesSql + ", 0) FROM users) + (SELECT coalesce(sum" +
@@ -195,7 +204,7 @@ const std::string kMeasureState =
 // Every counter, locked in one order by a write that reads one: another
 // transaction that would change them waits until this one ends, so that a
 // limit is checked against the value every process sees.
-const char* const kLockTotals = "SELECT name, value FROM totals ORDER BY name FOR UPDATE";
+const char* const kLockTotals = "SELECT name, value FROM totals ORDER BY name COLLATE \"C\" FOR UPDATE";
 
 // One libpq connection with the statements it has prepared. Used by one
 // thread at a time.
@@ -390,7 +399,9 @@ private:
 // time, and two processes never wait on each other's counters in a cycle.
 class PgTransaction final : public Transaction {
 public:
-    PgTransaction(Connection& conn, bool writing) : _conn(conn), _writing(writing) {}
+    // `slot`: the writing connection's row of the state's size.
+    PgTransaction(Connection& conn, bool writing, size_t slot = 0)
+        : _conn(conn), _writing(writing), _stateRow(std::string(kTotalStateBytes) + ":" + std::to_string(slot)) {}
 
     // A write's changes to the counters: kept when it succeeds, dropped when
     // it is undone.
@@ -429,8 +440,11 @@ public:
 
     // The batch's counters, written once all of its writes ran.
     Status applyTotals() {
-        for (const auto& [name, delta] : _batch) {
-            if (delta == 0) continue;
+        // In the byte order of the names, as kLockTotals locks them.
+        std::map<std::string, long long> rows;
+        for (const auto& [name, delta] : _batch)
+            if (delta != 0) rows[name == kTotalStateBytes ? _stateRow : name] += delta;
+        for (const auto& [name, delta] : rows) {
             Result r;
             Status s = run(schema::kAddTotal, {name, std::to_string(delta)}, r);
             if (!s) return s;
@@ -542,14 +556,7 @@ public:
     // A write that has not grown the state yet reads it as committed; once
     // the write or its batch grew it, the counters are locked, so that the
     // value compared with the limit is the one every process sees.
-    Status stateBytes(long long& out) override {
-        if (!_writing) return single(schema::kSelectTotal, {kTotalStateBytes}, out);
-        auto grown = _work.find(kTotalStateBytes);
-        if (!_locked.empty() || (grown != _work.end() && grown->second > 0)) return total(kTotalStateBytes, out);
-        Status s = single(schema::kSelectTotal, {kTotalStateBytes}, out);
-        if (s) out += delta(_batch, kTotalStateBytes) + delta(_work, kTotalStateBytes);
-        return s;
-    }
+    Status stateBytes(long long& out) override { return total(kTotalStateBytes, out); }
 
     Status eachUser(const std::function<bool(const UserRow&)>& visit) override {
         return each(schema::kSelectEachUser, [&](const PGresult* r, int i) {
@@ -771,14 +778,33 @@ private:
         return s;
     }
 
-    // A counter. In a write it is read locked, as the limits are checked
-    // against it, with the changes of the batch's writes so far.
+    // A counter, with the changes of the batch's writes so far. A write
+    // that grew one reads them locked: a limit is checked after the change
+    // that may pass it, against the value every process sees, and no other
+    // transaction changes them until this one ends. A write that grew none
+    // cannot pass a limit, and reads them as committed.
     Status total(const char* name, long long& out) {
-        if (!_writing) return single(schema::kSelectTotal, {name}, out);
+        const char* sql = std::strcmp(name, kTotalStateBytes) == 0 ? kSelectStateBytes : schema::kSelectTotal;
+        const Params params = std::strcmp(name, kTotalStateBytes) == 0 ? Params{} : Params{name};
+        if (!_writing) return single(sql, params, out);
+        bool grown = !_locked.empty();
+        for (const auto& [counter, change] : _work) grown = grown || change > 0;
+        if (!grown) {
+            Status s = single(sql, params, out);
+            if (s) out += delta(_batch, name) + delta(_work, name);
+            return s;
+        }
         Status s = lockTotals();
         if (!s) return s;
-        out = delta(_locked, name) + delta(_batch, name) + delta(_work, name);
+        out = lockedValue(name) + delta(_batch, name) + delta(_work, name);
         return s;
+    }
+    long long lockedValue(const char* name) const {
+        if (std::strcmp(name, kTotalStateBytes) != 0) return delta(_locked, name);
+        long long sum = 0;
+        for (const auto& [row, value] : _locked)
+            if (isStateBytesRow(row)) sum += value;
+        return sum;
     }
 
     Status userBy(const char* sql, const std::string& key, std::optional<UserRow>& out) {
@@ -824,6 +850,7 @@ private:
 
     Connection& _conn;
     bool _writing;
+    std::string _stateRow;                       // this connection's row of the state's size
     std::map<std::string, long long> _work;      // counters changed by the write under way
     std::map<std::string, long long> _batch;     // ... by the batch's writes kept so far
     std::map<long long, long long> _bucketWork;  // names moved between buckets of scores by the write under way
@@ -841,9 +868,9 @@ public:
         : _conninfo(std::move(conninfo)), _writers(std::move(writers)) {
         _idle.push_back(std::move(reader));
         _readers = 1;
-        for (auto& w : _writers) {
-            Connection* conn = w.get();
-            _writerThreads.emplace_back([this, conn] { writeLoop(*conn); });
+        for (size_t i = 0; i < _writers.size(); ++i) {
+            Connection* conn = _writers[i].get();
+            _writerThreads.emplace_back([this, conn, i] { writeLoop(*conn, i); });
         }
     }
     ~PostgresStore() override { close(); }
@@ -951,7 +978,7 @@ private:
         _poolFree.notify_one();
     }
 
-    void writeLoop(Connection& writer) {
+    void writeLoop(Connection& writer, size_t slot) {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
             _wake.wait(lock, [&] { return _closing || !_queue.empty(); });
@@ -965,7 +992,7 @@ private:
                 if (alone) break;
             }
             lock.unlock();
-            std::vector<Pending*> again = runBatch(writer, batch);
+            std::vector<Pending*> again = runBatch(writer, slot, batch);
             lock.lock();
             // Writes that lost to another transaction go first in the next
             // batch.
@@ -977,7 +1004,7 @@ private:
 
     // Runs the writes in one transaction and settles each one's result;
     // returns those to run again.
-    std::vector<Pending*> runBatch(Connection& writer, const std::vector<Pending*>& batch) {
+    std::vector<Pending*> runBatch(Connection& writer, size_t slot, const std::vector<Pending*>& batch) {
         std::vector<Pending*> again;
         auto failAll = [&](const Status& s) {
             for (Pending* p : batch) p->result = s;
@@ -996,7 +1023,7 @@ private:
             settle(batch);
             return again;
         }
-        PgTransaction tx(writer, true);
+        PgTransaction tx(writer, true, slot);
         std::vector<Pending*> kept;
         std::vector<Pending*> settled;
         Status healthy;          // the transaction still takes statements
@@ -1134,6 +1161,9 @@ Status migrate(Connection& conn) {
                          ") ON CONFLICT (name) DO NOTHING",
                      {kTotalStateBytes}, r);
     }
+    for (size_t slot = 0; s && slot < kWriters; ++slot)
+        s = conn.run("INSERT INTO totals (name, value) VALUES ($1, 0) ON CONFLICT (name) DO NOTHING",
+                     {std::string(kTotalStateBytes) + ":" + std::to_string(slot)}, r);
     unlock();
     return s;
 }
