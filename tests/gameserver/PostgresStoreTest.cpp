@@ -550,15 +550,11 @@ TEST_F(PostgresStoreTest, ADatabaseThatStopsAnsweringCostsEachCallABoundedWait) 
     } resume{stopped};
     for (pid_t p : stopped) ASSERT_EQ(::kill(p, SIGSTOP), 0);
 
-    std::atomic<int> failed{0}, silent{0}, done{0};
+    std::atomic<int> failed{0}, silent{0}, done{0}, written{0};
     std::atomic<long long> longest{0};
-    onStoreThreads({store.get()}, 8, [&](size_t, int t) {
+    auto timed = [&](const std::function<Status()>& call) {
         const auto start = std::chrono::steady_clock::now();
-        Status s = t % 2 ? store->write([&](Transaction& tx) { return tx.putUser(pgUserRow("w" + std::to_string(t))); })
-                         : store->read([](Reader& r) {
-                               long long n = 0;
-                               return r.userCount(n);
-                           });
+        Status s = call();
         const long long ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         for (long long seen = longest; ms > seen && !longest.compare_exchange_weak(seen, ms);) {}
@@ -566,24 +562,57 @@ TEST_F(PostgresStoreTest, ADatabaseThatStopsAnsweringCostsEachCallABoundedWait) 
             ++failed;
             if (s.reason().find("does not answer") != std::string::npos) ++silent;
         }
+        return s;
+    };
+    int attempted = 0;
+    onStoreThreads({store.get()}, 8, [&](size_t, int t) {
+        if (t % 2) {
+            if (timed([&] {
+                    return store->write(
+                        [&](Transaction& tx) { return tx.putUser(pgUserRow("w" + std::to_string(t))); });
+                }))
+                ++written;
+        } else {
+            timed([&] {
+                return store->read([](Reader& r) {
+                    long long n = 0;
+                    return r.userCount(n);
+                });
+            });
+        }
         ++done;
     });
+    attempted += 4;
     EXPECT_EQ(done.load(), 8);
     EXPECT_GT(failed.load(), 0) << "nothing waited on the stopped server";
     EXPECT_GT(silent.load(), 0) << "no failure said the database does not answer";
+    // Given up on, the stopped sessions are replaced by new ones: writes go
+    // through while the old processes are still stopped, each connection
+    // still in use failing once, within the same bound.
+    int meanwhile = 0;
+    for (int i = 0; i < 8; ++i, ++attempted) {
+        const int failedBefore = failed, silentBefore = silent;
+        if (timed([&] {
+                return store->write([&](Transaction& t) { return t.putUser(pgUserRow("m" + std::to_string(i))); });
+            })) {
+            ++meanwhile;
+            ++written;
+        } else {
+            EXPECT_EQ(silent - silentBefore, failed - failedBefore) << "a failure that did not say why";
+        }
+    }
+    EXPECT_GE(meanwhile, 4);
     // The wait for an answer, one new connection and a write on it.
     EXPECT_LT(longest.load(), 12000);
-    // Given up on, the stopped sessions are replaced by new ones.
-    for (int i = 0; i < 3; ++i) {
-        Status s = store->write([&](Transaction& t) { return t.putUser(pgUserRow("meanwhile" + std::to_string(i))); });
-        EXPECT_TRUE(s) << s.reason();
-    }
     resume.now();
-    Status s = store->write([](Transaction& t) { return t.putUser(pgUserRow("after")); });
-    EXPECT_TRUE(s) << s.reason();
-    long long users = pgUserCount(*store);
-    EXPECT_GE(users, 5); // before, three meanwhile, after; and the writes that got through
-    EXPECT_LE(users, 9);
+    for (int i = 0; i < 4; ++i, ++attempted) {
+        Status s = store->write([&](Transaction& t) { return t.putUser(pgUserRow("a" + std::to_string(i))); });
+        EXPECT_TRUE(s) << s.reason();
+        if (s) ++written;
+    }
+    const long long users = pgUserCount(*store);
+    EXPECT_GE(users, 1 + written.load());
+    EXPECT_LE(users, 1 + attempted);
 }
 
 TEST_F(PostgresStoreTest, AClosedStoreRefusesReadsAndWrites) {
