@@ -856,7 +856,8 @@ struct GameServer::Impl {
         try {
             reply = route(req, path, code);
         } catch (const std::exception& e) {
-            reply = serverError(code, storeFailed("request failed", e.what()));
+            logError(std::string("request failed: ") + e.what());
+            reply = serverError(code, "the server failed");
         }
         std::string line = req.method + " " + path + " -> " + std::to_string(reply.status);
         if (code) line += " error " + std::to_string(code);
