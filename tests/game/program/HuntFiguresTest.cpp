@@ -1,10 +1,11 @@
 // The figures a hunter meets, measured in play at 1136 x 640 and printed as a
 // table, each beside the figure the game's rules give for it: the hunter's
-// walk (with and without the harpoon charging) and jump; a tapped and a full
+// walk (with and without the harpoon charging) and jump; how long a charge
+// takes and where a thrown bait comes down; a tapped and a full
 // harpoon shot on flat ground and uphill, the angle it leaves at and what
 // stops it (its rope or its arc); whether the shot turns toward a zombie in
 // front; how long a zombie of each grade met in the first hunts takes to
-// notice a hunter standing or walking 150, 300, 450 and 600 points away; how
+// notice a hunter standing or walking 150, 300, 450, 600 and 650 points away; how
 // fast a scared zombie runs and where it leaves; and how far a hole sees.
 //
 // The hunter acts by keys and frames. Only his place is set by hand before a
@@ -45,6 +46,7 @@
 #include "game/world/actors/Weapon.h"
 #include "game/world/level/PhysicsUtils.h"
 #include "game/world/level/RayCastCallbackForGroundOnly.h"
+#include "game/world/objects/Bait.h"
 #include "game/world/objects/Bullet.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
@@ -78,6 +80,9 @@ constexpr float kHunterGravity = 25.0f * 1.3f;
 constexpr float kTapSpeed = 26.0f;
 constexpr float kFullSpeed = 26.0f + 16.0f;
 constexpr float kShotAngle = 5.0f;
+// The first harpoon's reload time, which the HUD hands the player as the
+// time of a full charge.
+constexpr float kChargeSeconds = 1.0f;
 constexpr float kHarpoonGravity = 25.0f;
 constexpr int kRopeLinks = 9;
 constexpr float kRopeSpan = (0.25f + (kRopeLinks - 1) * 0.9f + 0.5f + 1.5625f) * kPointsPerMeter;
@@ -88,22 +93,31 @@ constexpr float kHoleSight = 300;
 
 float gradeFactor(int grade) {
     switch (grade) {
-    case 2: return 0.5f;
-    case 3: return 0.65f;
-    case 4: return 1.5f;
+    case 2:
+        return 0.5f;
+    case 3:
+        return 0.65f;
+    case 4:
+        return 1.5f;
     case 5:
-    case 6: return 2.0f;
-    default: return 0.3f;
+    case 6:
+        return 2.0f;
+    default:
+        return 0.3f;
     }
 }
 float gradeRunBase(int grade) {
     switch (grade) {
-    case 2: return 0.8f;
-    case 3: return 0.85f;
+    case 2:
+        return 0.8f;
+    case 3:
+        return 0.85f;
     case 4:
     case 5:
-    case 6: return 1.0f;
-    default: return 0.6f;
+    case 6:
+        return 1.0f;
+    default:
+        return 0.6f;
     }
 }
 // Near distance and near boost of a grade's run.
@@ -172,8 +186,8 @@ protected:
         const auto controls = scene()->getControls();
         // A level's opening talk, if any, is tapped through as a player does.
         for (int i = 0; i < 6 && !controls->controlsShown; ++i) {
-            runGameUntil([&] { return controls->controlsShown || controls->getTutorialLayer()->isConversationRunning(); },
-                         10);
+            runGameUntil(
+                [&] { return controls->controlsShown || controls->getTutorialLayer()->isConversationRunning(); }, 10);
             if (controls->getTutorialLayer()->isConversationRunning())
                 tapThroughConversation(controls->getTutorialLayer().get());
         }
@@ -389,6 +403,60 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
     row("jump height", top - ground, jumpRule, "points");
     EXPECT_NEAR(top - ground, jumpRule, jumpRule * 0.15f);
 
+    // The charge: F held until it is full.
+    putHunter(flatX, true);
+    keyDown(SDLK_f);
+    int chargeFrames = 0;
+    for (; chargeFrames < 120 && hunter()->chargeTime < hunter()->chargeTimeMax; ++chargeFrames) runFrames(1);
+    keyUp(SDLK_f);
+    runSeconds(0.5);
+    waitForHarpoon();
+    row("charge full after", chargeFrames / 60.0f, kChargeSeconds, "seconds");
+    EXPECT_NEAR(chargeFrames / 60.0f, kChargeSeconds, 2.0f / 60);
+
+    // A bait by a tap of B: where it first comes down ahead of the hunter,
+    // beside where its throw (from 10 points ahead and 30 up, at 3 m/s
+    // forward and 7 up under a gravity of 25, its body damped by 1) comes
+    // down.
+    putHunter(flatX, true);
+    {
+        const Vec2 at = hunter()->getPosition();
+        const size_t before = level()->_baits.size();
+        keyDown(SDLK_b);
+        runFrames(2);
+        keyUp(SDLK_b);
+        std::shared_ptr<Bait> bait;
+        for (int i = 0; i < 10 && level()->_baits.size() <= before; ++i) runFrames(1);
+        if (level()->_baits.size() > before) bait = level()->_baits.back();
+        ASSERT_NE(bait, nullptr) << "B threw no bait";
+        float landed = -1, landedY = 0, lastVy = 0;
+        for (int i = 0; i < 120 && landed < 0; ++i) {
+            runFrames(1);
+            const b2Body* body = bait->_body;
+            if (!body) break;
+            const float vy = body->GetLinearVelocity().y;
+            if (lastVy < -1 && vy > lastVy + 1) {
+                landed = bait->getPositionX() - at.x;
+                landedY = bait->getPositionY();
+            }
+            lastVy = vy;
+        }
+        // Stepped as the world steps it, with the bait's linear damping of
+        // 1, down to the height at which it came down.
+        float x = 10, y = at.y + 30, vx = 3, vy = 7;
+        for (int i = 0; i < 600 && (vy > 0 || y > landedY); ++i) {
+            vy -= 25.0f / 60;
+            vx /= 1 + 1.0f / 60;
+            vy /= 1 + 1.0f / 60;
+            x += vx * kPointsPerMeter / 60;
+            y += vy * kPointsPerMeter / 60;
+        }
+        const float rule = x;
+        row("a bait first lands ahead", landed, rule, "points");
+        EXPECT_NEAR(landed, rule, 20);
+        runSeconds(1);
+    }
+
     struct ShotCase {
         const char* name;
         int hold;
@@ -400,10 +468,10 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
         const Shot s = shoot(c.hold);
         float arc = 0;
         bool rope = false;
-        const float rule =
-            std::min(s.startAhead + ruleReach(Vec2(from.x + s.startAhead, groundTop(from.x + s.startAhead) + s.startHeight),
-                                              c.speed, 1, &arc, &rope),
-                     kRopeSpan);
+        const float rule = std::min(
+            s.startAhead + ruleReach(Vec2(from.x + s.startAhead, groundTop(from.x + s.startAhead) + s.startHeight),
+                                     c.speed, 1, &arc, &rope),
+            kRopeSpan);
         rope = rope || s.startAhead + arc > kRopeSpan;
         const std::string name = c.name;
         row(name + ": launch speed", s.speed, c.speed, "m/s");
@@ -442,8 +510,8 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
                                          c.speed, 1, &arc, &rope),
                 kRopeSpan);
             rope = rope || s.startAhead + arc > kRopeSpan;
-            row(std::string(c.name) + ": reach ahead, uphill " + std::to_string(int(bestRise)) + "/300", s.reach,
-                rule, "points", rope ? "limited by the rope" : "limited by the arc");
+            row(std::string(c.name) + ": reach ahead, uphill " + std::to_string(int(bestRise)) + "/300", s.reach, rule,
+                "points", rope ? "limited by the rope" : "limited by the arc");
             EXPECT_NEAR(s.reach, rule, rule * 0.15f) << c.name << " uphill";
         }
     }
@@ -472,7 +540,8 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
         if (hole->playerNear) seenUpTo = (hole->spawnPosition + Vec2(0, 20)).distance(eye);
     }
     row("a hole sees the hunter up to", seenUpTo, kHoleSight, "points",
-        std::string(blocked ? "(some steps behind ground) " : "") + "hole at x " + std::to_string(int(hole->spawnPosition.x)));
+        std::string(blocked ? "(some steps behind ground) " : "") + "hole at x " +
+            std::to_string(int(hole->spawnPosition.x)));
     EXPECT_NEAR(seenUpTo, kHoleSight, 15);
 
     // The aim at a zombie in front: once a zombie is out, the hunter is set
@@ -493,11 +562,11 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
     const Shot s = shoot(60);
     row("zombie in front: aim target chosen", chosen > -10000 ? 1.0f : 0.0f, 1, "yes/no",
         "nearest in front within " + std::to_string(int(kAimRange)));
-    row("zombie in front: the aim's angle toward it", aimAngle, -1, "degrees", "printed only: the harpoon's shot ignores it");
+    row("zombie in front: the aim's angle toward it", aimAngle, -1, "degrees",
+        "printed only: the harpoon's shot ignores it");
     row("zombie in front: shot leaves at", s.angle, kShotAngle, "degrees", "only the net gun is turned");
     EXPECT_GT(chosen, -10000) << "a zombie 250 points in front is the aim's target";
     EXPECT_NEAR(s.angle, kShotAngle, 1.0f) << "the harpoon leaves at its own angle";
-
 }
 
 // Noticing, for the grades met in the first hunts: the hunter set down at a
@@ -559,6 +628,7 @@ TEST_P(ZombieNoticing, HowSoonAZombieNoticesTheHunterAndWhereItRuns) {
                 float meter = 0;
                 int frames = 0, ruleFrames = -1;
                 float noticedAt = 0;
+                bool alarmed = false;
                 for (; frames < 300 && z->_awareness != 2; ++frames) {
                     runFrames(1);
                     if (frames == 0 && !walking) keyUp(key);
@@ -568,13 +638,17 @@ TEST_P(ZombieNoticing, HowSoonAZombieNoticesTheHunterAndWhereItRuns) {
                                       (z->getPosition() + Vec2(0, 42)).distance(eye) <= kZombieSight &&
                                       clearSight(z->getPosition() + Vec2(0, 42), eye);
                     if (ruleFrames < 0) {
-                        if (!sees) {
+                        if (z->_seesScaredZombie) {
+                            // Alarmed by a scared zombie in sight of it.
+                            meter += 0.025f;
+                            alarmed = true;
+                        } else if (!sees) {
                             meter = std::max(0.0f, meter - 0.01f);
                         } else if (meter == 0) {
                             meter = 0.25f;
                         } else {
-                            const float f = dz < 150 ? 1.0f
-                                                     : std::max(0.15f, 1 - (dz - 150) / 450) * gradeFactor(grade);
+                            const float f =
+                                dz < 150 ? 1.0f : std::max(0.15f, 1 - (dz - 150) / 450) * gradeFactor(grade);
                             meter += 0.15f * f;
                         }
                         if (meter > 1) ruleFrames = frames + 1;
@@ -585,7 +659,8 @@ TEST_P(ZombieNoticing, HowSoonAZombieNoticesTheHunterAndWhereItRuns) {
                 const bool noticed = z->_awareness == 2;
                 ++measured;
                 row(what, noticed ? frames / 60.0f : -1, ruleFrames >= 0 ? ruleFrames / 60.0f : -1, "seconds",
-                    noticed ? "noticed at " + std::to_string(int(noticedAt)) + " points" : "not noticed in 5 s");
+                    (noticed ? "noticed at " + std::to_string(int(noticedAt)) + " points" : "not noticed in 5 s") +
+                        (alarmed ? ", alarmed by a scared zombie" : ""));
                 if (ruleFrames >= 0)
                     EXPECT_NEAR(frames, ruleFrames, 3 + ruleFrames * 0.2f) << what;
                 else
@@ -635,7 +710,7 @@ TEST_P(ZombieNoticing, HowSoonAZombieNoticesTheHunterAndWhereItRuns) {
                         },
                         30);
                     row("grade " + std::to_string(grade) + ": it leaves the level", left ? 1.0f : 0.0f, 1, "yes/no",
-                        "through its escape hole");
+                        "where it ran to");
                 }
                 z.reset();
                 // Back out of sight at the start for the next zombie.
@@ -648,7 +723,7 @@ TEST_P(ZombieNoticing, HowSoonAZombieNoticesTheHunterAndWhereItRuns) {
 
 // The grades of the zombies met in the first hunts.
 INSTANTIATE_TEST_SUITE_P(Grades, ZombieNoticing,
-                         ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(150, 300, 450, 600)),
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(150, 300, 450, 600, 650)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "grade" + std::to_string(std::get<0>(info.param)) + "at" +
                                     std::to_string(std::get<1>(info.param));
