@@ -15,19 +15,21 @@
 //
 // The rules' figures are typed from the rules: the hunter runs up to his
 // speed limit of 17 metres a second, under a gravity of 25 x 1.3, and jumps
-// at 12; the first harpoon
-// leaves 5 degrees over the level at 26 metres a second plus 16 for a full
-// charge, under a gravity of 25, on a rope of 9 links (each hinged 0.9 m from
-// the next, the last 0.25 m from the hunter's body, the first 0.5 + 1.5625 m
-// behind the harpoon's tip); its shot is not turned by the aim (only the net
-// gun's is). A zombie's meter, while it sees the hunter within 600 points,
-// first gains 0.25 and then 0.15 f a frame, f = 1 within 150 points and
-// otherwise max(0.15, 1 - (d - 150) / 450) times its grade's factor (grade 1
-// 0.3, 2 0.5, 3 0.65, 4 1.5); when it passes 1 the zombie is scared. A
-// scared zombie runs at 8 m/s times its grade's base (1 0.6, 2 0.8, 3 0.85, 4
-// 1.0), zombies on their own at 8 m/s, boosted near the hunter, to the
-// nearest hiding spot away from him or a free hole at least 400 points off,
-// and leaves the level there. A hole sees the hunter within 300 points in the swamp.
+// at 12; a full charge takes the first harpoon's reload time of 1 s; a bait
+// leaves 10 points ahead and 30 up at 3 m/s forward and 7 up, damped by 1;
+// the first harpoon leaves 5 degrees over the level at 26 metres a second
+// plus 16 for a full charge, under a gravity of 25, on a rope of 9 links
+// (each hinged 0.9 m from the next, the last 0.25 m from the hunter's body,
+// the first 0.5 + 1.5625 m behind the harpoon's tip); its shot is not turned
+// by the aim (only the net gun's is). A zombie's meter, while it sees the
+// hunter within 600 points, first gains 0.25 and then 0.15 f a frame, f = 1
+// within 150 points and otherwise max(0.15, 1 - (d - 150) / 450) times its
+// grade's factor (grade 1 0.3, 2 0.5, 3 0.65, 4 1.5), or 0.025 a frame while
+// a scared zombie alarms it; when it passes 1 the zombie is scared. A scared
+// zombie runs at its own 8 m/s times its grade's base (1 0.6, 2 0.8, 3 0.85,
+// 4 1.0), boosted near the hunter, to the nearest hiding spot away from him
+// or a free hole at least 400 points off, and leaves the level there. A hole
+// sees the hunter within 300 points in the swamp.
 
 #include <gtest/gtest.h>
 
