@@ -2,7 +2,7 @@
 // keys as the README's "How to play" tells it: walk up to a hole, throw a
 // bait toward it, back off out of sight and wait facing the hole; once a
 // zombie is out at the bait, start charging the harpoon while still far off,
-// walk in and let the fully charged shot go from a few hundred points away.
+// walk in and let the fully charged shot go once within the rope's reach.
 // Nothing is placed, moved, slowed or set in the level: the hunter's keys
 // and the map's taps are all the test does there. Each hunt must end with at
 // least one zombie caught; the tries each took and what the hunter did are
@@ -43,9 +43,11 @@ constexpr float kBaitFrom = 200;
 // which a hole sees him and the 600 at which a zombie does.
 constexpr float kWaitAt = 650;
 // The charge starts this far from a zombie that is out, the shot goes from
-// this near once the charge is full.
+// this near once the charge is full: within the 300 points or so that the
+// first harpoon's rope lets it fly (from 420 most shots fell short: 8
+// catches of 53 shots in the three hunts, against 9 of 16 from 280).
 constexpr float kChargeFrom = 900;
-constexpr float kShootFrom = 420;
+constexpr float kShootFrom = 280;
 // A bait that lured nobody out for this long is followed by another; one
 // just thrown is given this long to land.
 constexpr int kBaitLuresFor = 900;
