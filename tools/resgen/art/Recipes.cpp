@@ -118,7 +118,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"juicer", paintJuicer},                     // Items.cpp
         {"keeper", paintKeeper},                     // Characters.cpp
         {"kiosk", paintKiosk},                       // Kiosk.cpp
-        {"labpart", paintLabpart},                   // Homeland.cpp
+        {"labpart", paintLabpart},                   // HomelandLab.cpp
         {"lagoonboat", paintLagoonboat},             // Props.cpp
         {"lamppost", paintLamppost},                 // Buildings.cpp
         {"lanterns", paintLanterns},                 // Buildings.cpp
