@@ -813,6 +813,12 @@ constexpr double kCarDoorLine = 0.37;  // of the near side's height, from its to
 void drawCustomerCar(const Pen& p, int model, bool back, bool paint);
 void drawShipPart(const Pen& p, const Words& w);
 void drawCreature(const Pen& p, const Words& w, int phase);
+// The coat marked over a piece of an animal's hide.
+enum class Coat { Fur, Scales, Feathers, Smooth };
+void hide(const Pen& p, const Col& c, double y0, double y1, Coat coat, uint32_t seed);
+void animalLeg(const Pen& p, double x, double top, double width, double swing, const Col& c, Coat coat, uint32_t seed);
+void drawMammoth(const Pen& p);
+void drawFrozenFish(const Pen& p);
 
 // The monster fish in a hole of the lagoon's sea floor, in the pieces the
 // game stacks: a spiny scorpion fish seen from the side, lying on the sand

@@ -77,7 +77,7 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
             strokeLine(p, p.w / 2 + side * p.w * 0.2, p.h * 0.5, p.w / 2 + side * p.w * 0.36, p.h * 0.25,
                        std::max(1.0, l * 1.2), dark(c, 0.7));
             oval(cr, p.w / 2 + side * p.w * 0.38, p.h * 0.2, p.w * 0.09, p.h * 0.16);
-            inked(p, c);
+            hide(p, c, p.h * 0.04, p.h * 0.36, Coat::Smooth, 0x636c6177u + side);
             cairo_move_to(cr, p.w / 2 + side * p.w * 0.38, p.h * 0.2);
             cairo_line_to(cr, p.w / 2 + side * p.w * 0.47, p.h * 0.04);
             cairo_line_to(cr, p.w / 2 + side * p.w * 0.42, p.h * 0.24);
@@ -86,7 +86,7 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
             cairo_fill(cr);
         }
         oval(cr, p.w / 2, p.h * 0.6, p.w * 0.26, p.h * 0.24);
-        inked(p, c);
+        hide(p, c, p.h * 0.36, p.h * 0.84, Coat::Smooth, 0x63726162u);
         for (int side : {-1, 1}) {
             strokeLine(p, p.w / 2 + side * p.w * 0.06, p.h * 0.42, p.w / 2 + side * p.w * 0.08, p.h * 0.26,
                        std::max(1.0, l * 0.7), dark(c, 0.7));
@@ -100,18 +100,35 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         // forked tongue
         const Col green = hex(0x4a9a3a);
         cairo_move_to(cr, l * 2, p.h * 0.75);
-        cairo_curve_to(cr, p.w * 0.2, p.h * 0.45, p.w * 0.3, p.h * 0.95, p.w * 0.5, p.h * 0.72);
+        cairo_curve_to(cr, p.w * 0.2, p.h * 0.45, p.w * 0.3, p.h * 1.15, p.w * 0.5, p.h * 0.72);
         cairo_curve_to(cr, p.w * 0.65, p.h * 0.55, p.w * 0.7, p.h * 0.75, p.w * 0.78, p.h * 0.45);
         setCol(cr, kInk);
         cairo_set_line_width(cr, p.h * 0.2 + 2 * l);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke_preserve(cr);
-        setCol(cr, green);
+        vgradStops(cr, p.h * 0.35, p.h * 0.95, {{0, light(green, 0.35)}, {0.45, green}, {1, dark(green, 0.6)}});
         cairo_set_line_width(cr, p.h * 0.2);
         cairo_stroke(cr);
+        // its scales, in rows along the body's two waves
+        const double pts[2][4][2] = {{{2 * l / p.w, 0.75}, {0.2, 0.45}, {0.3, 1.15}, {0.5, 0.72}},
+                                     {{0.5, 0.72}, {0.65, 0.55}, {0.7, 0.75}, {0.78, 0.45}}};
+        for (const auto& seg : pts)
+            for (int i = 1; i < 9; ++i) {
+                const double t = i / 9.0, a = (1 - t) * (1 - t) * (1 - t), b = 3 * (1 - t) * (1 - t) * t,
+                             c2 = 3 * (1 - t) * t * t, d = t * t * t;
+                const double x = p.w * (a * seg[0][0] + b * seg[1][0] + c2 * seg[2][0] + d * seg[3][0]);
+                const double y = p.h * (a * seg[0][1] + b * seg[1][1] + c2 * seg[2][1] + d * seg[3][1]);
+                for (const double dy : {-0.05, 0.03}) {
+                    cairo_new_path(cr);
+                    cairo_arc(cr, x, y + p.h * dy, p.h * 0.045, 0.15 * M_PI, 0.85 * M_PI);
+                    setCol(cr, alpha(dark(green, 0.6), 0.8));
+                    cairo_set_line_width(cr, std::max(0.7 * p.u, l * 0.4));
+                    cairo_stroke(cr);
+                }
+            }
         strokeLine(p, p.w * 0.88, p.h * 0.36, p.w - l, p.h * 0.36, std::max(1.0, l * 0.6), hex(0xd8262a));
         oval(cr, p.w * 0.82, p.h * 0.36, p.w * 0.09, p.h * 0.15);
-        inked(p, green);
+        hide(p, green, p.h * 0.2, p.h * 0.52, Coat::Scales, 0x736e6168u);
         oval(cr, p.w * 0.84, p.h * 0.3, p.w * 0.018, p.w * 0.018);
         setCol(cr, kInk);
         cairo_fill(cr);
@@ -126,9 +143,9 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         cairo_curve_to(cr, p.w * 0.85, p.h * 0.75, p.w * 0.7, p.h - l, p.w * 0.45, p.h - l);
         cairo_curve_to(cr, p.w * 0.15, p.h - l, p.w * 0.05, p.h * 0.8, l, p.h * 0.35);
         cairo_close_path(cr);
-        inked(p, yellow);
+        hide(p, yellow, p.h * 0.35, p.h, Coat::Smooth, 0x6475636bu);
         oval(cr, p.w * 0.66, p.h * 0.32, p.w * 0.14, p.h * 0.27);
-        inked(p, yellow);
+        hide(p, yellow, p.h * 0.05, p.h * 0.6, Coat::Smooth, 0x64756368u);
         cairo_move_to(cr, p.w * 0.76, p.h * 0.34);
         cairo_curve_to(cr, p.w * 0.9, p.h * 0.28, p.w * 0.98, p.h * 0.36, p.w * 0.96, p.h * 0.44);
         cairo_curve_to(cr, p.w * 0.9, p.h * 0.48, p.w * 0.8, p.h * 0.46, p.w * 0.76, p.h * 0.44);
@@ -148,55 +165,25 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         cairo_move_to(cr, l, p.h * 0.82);
         cairo_curve_to(cr, p.w * 0.05, p.h * 0.05, p.w * 0.95, p.h * 0.05, p.w - l, p.h * 0.82);
         cairo_close_path(cr);
-        inked(p, shell);
+        hide(p, shell, p.h * 0.2, p.h * 0.82, Coat::Scales, 0x746f7274u);
         rrect(cr, l, p.h * 0.76, p.w - 2 * l, p.h * 0.2, p.h * 0.08);
-        inked(p, hex(0xd8c08a));
+        hide(p, hex(0xd8c08a), p.h * 0.76, p.h * 0.96, Coat::Smooth, 0x72696du);
         for (int i = 0; i < 3; ++i) {
             const double x = p.w * (0.28 + 0.22 * i), y = p.h * 0.48;
             cairo_new_path(cr);
             for (int k = 0; k < 6; ++k)
                 cairo_line_to(cr, x + std::cos(k * M_PI / 3) * p.w * 0.09, y + std::sin(k * M_PI / 3) * p.h * 0.16);
             cairo_close_path(cr);
-            fillStroke(p, light(shell, 0.2), dark(shell, 0.5), std::max(1.0, l * 0.7));
+            hide(p, light(shell, 0.2), y - p.h * 0.16, y + p.h * 0.16, Coat::Scales, 0x706c61u + i);
         }
         return;
     }
     if (w.has("mammoth")) {
-        // a woolly mammoth facing right: a high shaggy back, four thick
-        // legs, a trunk hanging from its head and two curved white tusks
-        const Col wool = hex(0x7a4a2a);
-        for (int i = 0; i < 4; ++i) {
-            const double x = p.w * (0.18 + 0.16 * i);
-            rrect(cr, x, p.h * 0.55, p.w * 0.09, p.h * 0.45 - l, p.w * 0.03);
-            inked(p, dark(wool, 0.8));
-        }
-        cairo_move_to(cr, p.w * 0.1, p.h * 0.7);
-        cairo_curve_to(cr, p.w * 0.05, p.h * 0.2, p.w * 0.45, p.h * 0.02, p.w * 0.72, p.h * 0.25);
-        cairo_line_to(cr, p.w * 0.75, p.h * 0.7);
-        cairo_close_path(cr);
-        inked(p, wool);
-        oval(cr, p.w * 0.76, p.h * 0.32, p.w * 0.12, p.h * 0.2);
-        inked(p, wool);
-        cairo_move_to(cr, p.w * 0.84, p.h * 0.4);
-        cairo_curve_to(cr, p.w * 0.92, p.h * 0.6, p.w * 0.88, p.h * 0.85, p.w * 0.95, p.h * 0.92);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, p.w * 0.05 + 2 * l);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke_preserve(cr);
-        setCol(cr, wool);
-        cairo_set_line_width(cr, p.w * 0.05);
-        cairo_stroke(cr);
-        cairo_move_to(cr, p.w * 0.8, p.h * 0.5);
-        cairo_curve_to(cr, p.w * 0.88, p.h * 0.8, p.w * 0.98, p.h * 0.7, p.w - l, p.h * 0.5);
-        setCol(cr, kInk);
-        cairo_set_line_width(cr, p.w * 0.025 + 2 * l);
-        cairo_stroke_preserve(cr);
-        setCol(cr, hex(0xf4f0e0));
-        cairo_set_line_width(cr, p.w * 0.025);
-        cairo_stroke(cr);
-        oval(cr, p.w * 0.8, p.h * 0.26, p.w * 0.012, p.w * 0.012);
-        setCol(cr, kInk);
-        cairo_fill(cr);
+        drawMammoth(p);
+        return;
+    }
+    if (w.has("frozen")) {
+        drawFrozenFish(p);
         return;
     }
     if (w.any({"bat", "owl", "pigeon", "pelican"})) {
@@ -208,10 +195,11 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
             cairo_line_to(cr, p.w / 2 + side * (p.w / 2 - l), p.h * (0.5 - 0.35 * flap));
             cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h * 0.62);
             cairo_close_path(cr);
-            inked(p, dark(c, 0.85));
+            hide(p, dark(c, 0.85), p.h * 0.1, p.h * 0.65, w.has("bat") ? Coat::Smooth : Coat::Feathers,
+                 0x62697264u + side);
         }
         oval(cr, p.w / 2, p.h * 0.55, p.w * 0.16, p.h * 0.25);
-        inked(p, c);
+        hide(p, c, p.h * 0.3, p.h * 0.8, w.has("bat") ? Coat::Fur : Coat::Feathers, 0x626f6479u);
         if (w.has("pelican")) {
             // a pelican's long yellow bill with its pouch, hanging from
             // between its eyes
@@ -239,7 +227,7 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         cairo_line_to(cr, p.w * 0.72, p.h * 0.3 + bob);
         cairo_curve_to(cr, p.w * 0.5, p.h * 0.5, p.w * 0.3, p.h * 0.44, p.w * 0.14, p.h * 0.3 + bob);
         cairo_close_path(cr);
-        inked(p, c);
+        hide(p, c, p.h * 0.3, p.h * 0.85, Coat::Feathers, 0x6368696bu);
         oval(cr, p.w * 0.72, p.h * 0.3 + bob, p.w * 0.12, p.h * 0.17);
         inked(p, c);
         for (const double x : {0.68, 0.74, 0.8}) {
@@ -336,37 +324,92 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         cairo_fill(cr);
         return;
     }
-    // a four-legged or swimming animal facing right
-    oval(cr, p.w * 0.45, p.h * 0.5 + bob, p.w * 0.35, p.h * 0.25);
-    inked(p, c);
-    if (!w.any({"shark", "fish", "seamonster", "jellyfish"})) {
-        for (int i = 0; i < 4; ++i) {
-            double x = p.w * (0.2 + 0.17 * i), sw = phase >= 0 ? std::sin(phase * 0.9 + i * 1.5) * p.w * 0.05 : 0;
-            strokeLine(p, x, p.h * 0.6 + bob, x + sw, p.h - l, std::max(1.5, p.w * 0.05), dark(c, 0.75));
+    // a four-legged or swimming animal facing right: a furred or scaled
+    // body lit from above, legs down to the frame's foot (fins and a tail
+    // for a swimmer), a head with a snout, ears and an eye
+    const bool swimmer = w.any({"shark", "seamonster", "jellyfish"});
+    const Coat coat = swimmer ? Coat::Scales : Coat::Fur;
+    const uint32_t seed = swimmer ? 0x736561u : w.any({"wolf", "worlf"}) ? 0x776f6cu : 0x676f61u;
+    const double by = p.h * 0.48 + bob, brx = p.w * 0.34, bry = p.h * 0.22;
+    if (!swimmer)
+        for (int i : {1, 3}) {
+            const double sw = phase >= 0 ? std::sin(phase * 0.9 + i * 1.5) * p.w * 0.05 : 0;
+            animalLeg(p, p.w * (0.2 + 0.17 * i), by, std::max(2.0 * p.u, p.w * 0.08), sw, dark(c, 0.8), coat, seed + i);
         }
+    // the tail: a bushy brush for a wolf or goat, a fin for a swimmer
+    cairo_new_path(cr);
+    if (swimmer) {
+        cairo_move_to(cr, p.w * 0.14, by);
+        cairo_line_to(cr, l, by - p.h * 0.25);
+        cairo_curve_to(cr, p.w * 0.05, by, p.w * 0.05, by, l, by + p.h * 0.25);
     } else {
+        cairo_move_to(cr, p.w * 0.16, by - bry * 0.5);
+        cairo_curve_to(cr, p.w * 0.04, by - bry * 0.6, l, by + bry * 0.4, p.w * 0.03, by + bry * 1.2);
+        cairo_curve_to(cr, p.w * 0.1, by + bry * 0.6, p.w * 0.14, by + bry * 0.2, p.w * 0.18, by);
+    }
+    cairo_close_path(cr);
+    hide(p, c, by - bry, by + bry, coat, seed + 9);
+    oval(cr, p.w * 0.45, by, brx, bry);
+    hide(p, c, by - bry, by + bry, coat, seed + 10);
+    if (swimmer) {
         cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.4, p.h * 0.28 + bob);
-        cairo_line_to(cr, p.w * 0.5, p.h * 0.05 + bob);
-        cairo_line_to(cr, p.w * 0.6, p.h * 0.3 + bob);
+        cairo_move_to(cr, p.w * 0.38, by - bry * 0.9);
+        cairo_curve_to(cr, p.w * 0.44, p.h * 0.1 + bob, p.w * 0.5, p.h * 0.04 + bob, p.w * 0.58, by - bry * 0.95);
         cairo_close_path(cr);
-        inked(p, c);
-        cairo_new_path(cr);
-        cairo_move_to(cr, p.w * 0.12, p.h * 0.5 + bob);
-        cairo_line_to(cr, l, p.h * 0.25 + bob);
-        cairo_line_to(cr, l, p.h * 0.75 + bob);
-        cairo_close_path(cr);
-        inked(p, c);
+        hide(p, dark(c, 0.85), p.h * 0.04, by, Coat::Smooth, seed + 11);
+    } else {
+        for (int i : {0, 2}) {
+            const double sw = phase >= 0 ? std::sin(phase * 0.9 + i * 1.5) * p.w * 0.05 : 0;
+            animalLeg(p, p.w * (0.2 + 0.17 * i), by, std::max(2.0 * p.u, p.w * 0.08), sw, c, coat, seed + i);
+        }
     }
     const bool headOnly = w.has("head") || w.has("mouth");
-    const double hx = headOnly ? p.w * 0.5 : p.w * 0.78, hy = p.h * 0.42 + bob, hr = headOnly ? p.h * 0.4 : p.h * 0.2;
-    oval(cr, hx, hy, hr * 1.1, hr);
-    inked(p, c);
-    oval(cr, hx + hr * 0.35, hy - hr * 0.3, hr * 0.18, hr * 0.18);
-    fillStroke(p, kWhiteC, kInk, std::max(1.0, l * 0.4));
+    const double hx = headOnly ? p.w * 0.45 : p.w * 0.76, hy = headOnly ? p.h * 0.5 : p.h * 0.36 + bob,
+                 hr = headOnly ? std::min(p.w, p.h) * 0.3 : p.h * 0.2;
+    if (!swimmer) {
+        // two pointed ears behind the crown
+        for (const double e : {-0.45, 0.05}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, hx + hr * (e - 0.25), hy - hr * 0.6);
+            cairo_line_to(cr, hx + hr * (e + 0.05), hy - hr * 1.55);
+            cairo_line_to(cr, hx + hr * (e + 0.4), hy - hr * 0.7);
+            cairo_close_path(cr);
+            hide(p, dark(c, 0.9), hy - hr * 1.55, hy - hr * 0.6, coat, seed + 12);
+        }
+    }
+    // the head and its snout reaching forward
+    cairo_new_path(cr);
+    cairo_move_to(cr, hx - hr, hy);
+    cairo_curve_to(cr, hx - hr, hy - hr * 1.1, hx + hr * 0.6, hy - hr * 1.1, hx + hr * 0.8, hy - hr * 0.3);
+    cairo_curve_to(cr, hx + hr * 1.3, hy - hr * 0.2, hx + hr * 1.6, hy, hx + hr * 1.6, hy + hr * 0.25);
+    cairo_curve_to(cr, hx + hr * 1.5, hy + hr * 0.6, hx + hr * 0.8, hy + hr * 0.7, hx + hr * 0.3, hy + hr * 0.8);
+    cairo_curve_to(cr, hx - hr * 0.4, hy + hr * 0.9, hx - hr, hy + hr * 0.6, hx - hr, hy);
+    cairo_close_path(cr);
+    hide(p, c, hy - hr, hy + hr, coat, seed + 13);
+    oval(cr, hx + hr * 1.5, hy + hr * 0.12, hr * 0.14, hr * 0.11);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+    oval(cr, hx + hr * 0.45, hy - hr * 0.35, hr * 0.17, hr * 0.15);
+    fillStroke(p, hex(0xf8e070), kInk, std::max(0.6 * p.u, l * 0.4));
+    oval(cr, hx + hr * 0.49, hy - hr * 0.35, hr * 0.07, hr * 0.11);
+    setCol(cr, kInk);
+    cairo_fill(cr);
     if (w.has("open")) {
-        oval(cr, hx + hr * 0.6, hy + hr * 0.35, hr * 0.35, hr * 0.25);
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx + hr * 0.4, hy + hr * 0.45);
+        cairo_curve_to(cr, hx + hr * 0.9, hy + hr * 1.0, hx + hr * 1.4, hy + hr * 0.9, hx + hr * 1.5, hy + hr * 0.45);
+        cairo_close_path(cr);
         fillStroke(p, hex(0x8a1a1a), kInk, std::max(1.0, l * 0.5));
+        for (int k = 0; k < 3; ++k) {
+            cairo_new_path(cr);
+            const double tx = hx + hr * (0.7 + 0.25 * k);
+            cairo_move_to(cr, tx - hr * 0.06, hy + hr * 0.47);
+            cairo_line_to(cr, tx, hy + hr * 0.62);
+            cairo_line_to(cr, tx + hr * 0.06, hy + hr * 0.47);
+            cairo_close_path(cr);
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        }
     }
 }
 
