@@ -66,8 +66,7 @@ TEST(AnimalArt, EachCreatureIsShadedNotFilledFlat) {
         ASSERT_GT(solid, 0) << "the frame is clear or all ink";
         int commonest = 0;
         for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
-        EXPECT_LT(commonest * 4, solid) << "one flat colour covers " << commonest << " of " << solid
-                                        << " solid pixels";
+        EXPECT_LT(commonest * 4, solid) << "one flat colour covers " << commonest << " of " << solid << " solid pixels";
     }
 }
 

@@ -71,8 +71,7 @@ void hide(const Pen& p, const Col& c, double y0, double y1, Coat coat, uint32_t 
 
 // A leg from its hip or shoulder (x, top) down to the frame's foot: thick at
 // the top, a little narrower at the ankle, a rounded foot on the ground.
-void animalLeg(const Pen& p, double x, double top, double width, double swing, const Col& c, Coat coat,
-               uint32_t seed) {
+void animalLeg(const Pen& p, double x, double top, double width, double swing, const Col& c, Coat coat, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double l = p.line(), foot = p.h - l * 0.6, ankle = top + (foot - top) * 0.8;
     cairo_new_path(cr);
@@ -254,6 +253,116 @@ void drawFrozenFish(const Pen& p) {
     setCol(cr, alpha(kWhiteC, 0.8));
     cairo_set_line_width(cr, l * 0.7);
     cairo_stroke(cr);
+}
+
+namespace {
+
+// A wolf's head facing right round (cx, cy), r its skull's radius: two
+// pointed ears, a long snout with a black nose, a yellow eye, and, `open`,
+// its jaws apart over white fangs.
+void wolfHead(const Pen& p, double cx, double cy, double r, bool open, const Col& c, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = p.line();
+    for (const double e : {-0.55, 0.0}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + r * (e - 0.3), cy - r * 0.55);
+        cairo_line_to(cr, cx + r * (e + 0.05), cy - r * 1.6);
+        cairo_line_to(cr, cx + r * (e + 0.4), cy - r * 0.65);
+        cairo_close_path(cr);
+        hide(p, e < 0 ? dark(c, 0.8) : c, cy - r * 1.6, cy - r * 0.55, Coat::Fur, seed + 1);
+    }
+    if (open) {
+        // the lower jaw, dropped
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + r * 0.2, cy + r * 0.55);
+        cairo_curve_to(cr, cx + r * 0.8, cy + r * 1.1, cx + r * 1.4, cy + r * 1.05, cx + r * 1.55, cy + r * 0.75);
+        cairo_line_to(cr, cx + r * 0.9, cy + r * 0.45);
+        cairo_close_path(cr);
+        fillStroke(p, hex(0x8a1a1a), kInk, l * 0.8);
+        for (int k = 0; k < 2; ++k) {
+            const double tx = cx + r * (1.05 + 0.3 * k);
+            cairo_new_path(cr);
+            cairo_move_to(cr, tx - r * 0.07, cy + r * 0.42);
+            cairo_line_to(cr, tx, cy + r * 0.68);
+            cairo_line_to(cr, tx + r * 0.07, cy + r * 0.42);
+            cairo_close_path(cr);
+            setCol(cr, kWhiteC);
+            cairo_fill(cr);
+        }
+    }
+    // skull, cheek ruff and snout in one outline
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - r, cy + r * 0.1);
+    cairo_curve_to(cr, cx - r * 1.05, cy - r * 0.9, cx + r * 0.5, cy - r * 1.05, cx + r * 0.75, cy - r * 0.35);
+    cairo_curve_to(cr, cx + r * 1.1, cy - r * 0.25, cx + r * 1.55, cy - r * 0.1, cx + r * 1.7, cy + r * 0.15);
+    cairo_curve_to(cr, cx + r * 1.7, cy + r * 0.45, cx + r * 1.3, cy + r * (open ? 0.45 : 0.6), cx + r * 0.6,
+                   cy + r * (open ? 0.5 : 0.7));
+    cairo_line_to(cr, cx + r * 0.2, cy + r * 0.9);
+    cairo_line_to(cr, cx - r * 0.2, cy + r * 0.75);
+    cairo_line_to(cr, cx - r * 0.5, cy + r * 1.0);
+    cairo_line_to(cr, cx - r * 0.75, cy + r * 0.7);
+    cairo_close_path(cr);
+    hide(p, c, cy - r, cy + r, Coat::Fur, seed + 2);
+    // the pale muzzle along the snout's underside
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx + r * 0.5, cy + r * 0.2);
+    cairo_curve_to(cr, cx + r * 0.9, cy + r * 0.15, cx + r * 1.3, cy + r * 0.2, cx + r * 1.55, cy + r * 0.35);
+    cairo_curve_to(cr, cx + r * 1.3, cy + r * 0.55, cx + r * 0.8, cy + r * 0.6, cx + r * 0.5, cy + r * 0.2);
+    cairo_close_path(cr);
+    setCol(cr, alpha(light(c, 0.55), 0.8));
+    cairo_fill(cr);
+    oval(cr, cx + r * 1.62, cy + r * 0.12, r * 0.16, r * 0.13);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+    oval(cr, cx + r * 0.45, cy - r * 0.3, r * 0.2, r * 0.14);
+    fillStroke(p, hex(0xf8d040), kInk, std::max(0.6 * p.u, l * 0.45));
+    oval(cr, cx + r * 0.5, cy - r * 0.3, r * 0.07, r * 0.12);
+    setCol(cr, kInk);
+    cairo_fill(cr);
+    strokeLine(p, cx + r * 0.2, cy - r * 0.5, cx + r * 0.7, cy - r * 0.42, l * 0.8, dark(c, 0.45));
+}
+
+} // namespace
+
+// A grey wolf facing right. Its head frames ("head", "open" with its jaws
+// apart) hold the head alone, which the game lays over the running body's
+// frame, centre on centre; a body frame ("body") is the wolf without its
+// head, its neck reaching to where that head lies; a frame of the wolf
+// standing or sitting draws it whole. Its paws stand on the frame's foot;
+// `phase` swings its legs through a stride.
+void drawWolf(const Pen& p, const Words& w, int phase) {
+    const Col fur = hex(0x7a7a88);
+    const uint32_t seed = 0x776f6c66u;
+    const double W = p.w, H = p.h;
+    if (w.has("head")) {
+        const double r = std::min(W, H) * 0.2;
+        wolfHead(p, W * 0.7 - r * 0.35, H * 0.4, r, w.has("open"), fur, seed);
+        return;
+    }
+    cairo_t* cr = p.cr;
+    const double by = H * 0.5, brx = W * 0.28, bry = H * 0.19, bx = W * 0.36;
+    const auto stride = [&](int i) { return phase >= 0 ? std::sin(phase * 0.9 + i * 1.7) * W * 0.05 : 0.0; };
+    const double legW = std::max(2.0 * p.u, W * 0.075);
+    for (int i : {1, 3}) animalLeg(p, W * (0.12 + 0.13 * i), by, legW, stride(i), dark(fur, 0.75), Coat::Fur, seed + i);
+    // the brush of a tail, held low behind
+    cairo_new_path(cr);
+    cairo_move_to(cr, bx - brx * 0.8, by - bry * 0.6);
+    cairo_curve_to(cr, W * 0.06, by - bry * 0.4, W * 0.01, by + bry * 0.8, W * 0.04, by + bry * 1.6);
+    cairo_curve_to(cr, W * 0.1, by + bry * 1.2, W * 0.14, by + bry * 0.6, bx - brx * 0.7, by + bry * 0.2);
+    cairo_close_path(cr);
+    hide(p, fur, by - bry, by + bry * 1.6, Coat::Fur, seed + 5);
+    // the body, a deep chest tapering to a tucked belly, and the neck rising
+    // to the head
+    cairo_new_path(cr);
+    cairo_move_to(cr, bx - brx, by);
+    cairo_curve_to(cr, bx - brx, by - bry * 1.1, bx + brx * 0.3, by - bry * 1.2, W * 0.56, H * 0.3);
+    cairo_line_to(cr, W * 0.66, H * 0.42);
+    cairo_curve_to(cr, W * 0.64, by + bry * 0.9, bx + brx * 0.6, by + bry * 1.2, bx, by + bry * 0.8);
+    cairo_curve_to(cr, bx - brx * 0.6, by + bry * 0.8, bx - brx, by + bry * 0.6, bx - brx, by);
+    cairo_close_path(cr);
+    hide(p, fur, by - bry * 1.2, by + bry * 1.2, Coat::Fur, seed + 6);
+    for (int i : {0, 2}) animalLeg(p, W * (0.12 + 0.13 * i), by, legW, stride(i), fur, Coat::Fur, seed + i);
+    if (!w.has("body")) wolfHead(p, W * 0.6, H * 0.36, std::min(W, H) * 0.15, false, fur, seed);
 }
 
 } // namespace resgen::art

@@ -819,6 +819,7 @@ void hide(const Pen& p, const Col& c, double y0, double y1, Coat coat, uint32_t 
 void animalLeg(const Pen& p, double x, double top, double width, double swing, const Col& c, Coat coat, uint32_t seed);
 void drawMammoth(const Pen& p);
 void drawFrozenFish(const Pen& p);
+void drawWolf(const Pen& p, const Words& w, int phase);
 
 // The monster fish in a hole of the lagoon's sea floor, in the pieces the
 // game stacks: a spiny scorpion fish seen from the side, lying on the sand

@@ -182,6 +182,10 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         drawMammoth(p);
         return;
     }
+    if (w.any({"wolf", "worlf"})) {
+        drawWolf(p, w, phase);
+        return;
+    }
     if (w.has("frozen")) {
         drawFrozenFish(p);
         return;
