@@ -191,33 +191,98 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         return;
     }
     if (w.any({"bat", "owl", "pigeon", "pelican"})) {
-        // a bird or bat: body and two flapping wings
+        // a bat or a bird seen from the front, flapping: a bat's wings are
+        // skin stretched between finger bones, scalloped along their edge,
+        // a bird's are feathered and end in a fan of long quills
         const double flap = phase >= 0 ? std::sin(phase * 1.2) : 0.5;
+        const bool bat = w.has("bat");
+        const double cx = p.w / 2, tipY = p.h * (0.5 - 0.35 * flap);
         for (int side : {-1, 1}) {
+            const double tipX = cx + side * (p.w / 2 - l);
             cairo_new_path(cr);
-            cairo_move_to(cr, p.w / 2, p.h / 2);
-            cairo_line_to(cr, p.w / 2 + side * (p.w / 2 - l), p.h * (0.5 - 0.35 * flap));
-            cairo_line_to(cr, p.w / 2 + side * p.w * 0.2, p.h * 0.62);
+            cairo_move_to(cr, cx + side * p.w * 0.08, p.h * 0.4);
+            cairo_curve_to(cr, cx + side * p.w * 0.25, p.h * 0.3, tipX - side * p.w * 0.1, tipY, tipX, tipY);
+            if (bat) {
+                // three scallops from the wing's tip back to the body
+                for (int k = 1; k <= 3; ++k) {
+                    const double x = tipX - side * (p.w * 0.42) * k / 3;
+                    const double y = p.h * (0.5 + 0.1 * k / 3) - (1 - k / 3.0) * (p.h * 0.5 - tipY) * 0.3;
+                    cairo_curve_to(cr, x + side * p.w * 0.1, y - p.h * 0.02, x + side * p.w * 0.05, y - p.h * 0.12, x,
+                                   y);
+                }
+            } else {
+                // the quills of the wing's end, then its feathered under edge
+                for (int k = 1; k <= 3; ++k)
+                    cairo_line_to(cr, tipX - side * p.w * 0.05 * k, tipY + p.h * (0.08 + 0.06 * k));
+                cairo_curve_to(cr, cx + side * p.w * 0.3, p.h * 0.62, cx + side * p.w * 0.2, p.h * 0.62,
+                               cx + side * p.w * 0.1, p.h * 0.62);
+            }
             cairo_close_path(cr);
-            hide(p, dark(c, 0.85), p.h * 0.1, p.h * 0.65, w.has("bat") ? Coat::Smooth : Coat::Feathers,
+            hide(p, dark(c, 0.85), std::min(tipY, p.h * 0.3), p.h * 0.65, bat ? Coat::Smooth : Coat::Feathers,
                  0x62697264u + side);
+            if (bat)
+                for (int k = 1; k <= 2; ++k)
+                    strokeLine(p, cx + side * p.w * 0.1, p.h * 0.42, tipX - side * (p.w * 0.42) * k / 3,
+                               p.h * (0.5 + 0.1 * k / 3) - (1 - k / 3.0) * (p.h * 0.5 - tipY) * 0.3,
+                               std::max(0.7 * p.u, l * 0.45), dark(c, 0.55));
         }
-        oval(cr, p.w / 2, p.h * 0.55, p.w * 0.16, p.h * 0.25);
-        hide(p, c, p.h * 0.3, p.h * 0.8, w.has("bat") ? Coat::Fur : Coat::Feathers, 0x626f6479u);
+        if (bat || w.has("owl"))
+            // a bat's pointed ears, an owl's tufts
+            for (int side : {-1, 1}) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, cx + side * p.w * 0.04, p.h * 0.36);
+                cairo_line_to(cr, cx + side * p.w * 0.13, p.h * 0.12);
+                cairo_line_to(cr, cx + side * p.w * 0.15, p.h * 0.4);
+                cairo_close_path(cr);
+                hide(p, c, p.h * 0.12, p.h * 0.4, bat ? Coat::Smooth : Coat::Feathers, 0x656172u + side);
+            }
+        const double bodyRx = p.w * (w.has("owl") ? 0.2 : 0.16), bodyRy = p.h * (w.has("owl") ? 0.3 : 0.25);
+        oval(cr, cx, p.h * 0.55, bodyRx, bodyRy);
+        hide(p, c, p.h * 0.3, p.h * 0.8, bat ? Coat::Fur : Coat::Feathers, 0x626f6479u);
+        if (w.has("owl")) {
+            // the owl's pale facial disc round its eyes, and its hooked beak
+            for (int side : {-1, 1}) {
+                oval(cr, cx + side * p.w * 0.075, p.h * 0.45, p.w * 0.085, p.w * 0.085);
+                setCol(cr, light(c, 0.45));
+                cairo_fill(cr);
+            }
+        }
+        if (w.has("pigeon")) {
+            // the pigeon's green and violet sheen round its neck
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, p.h * 0.45, bodyRx * 0.95, 0.1 * M_PI, 0.9 * M_PI);
+            setCol(cr, alpha(hex(0x5aa07a), 0.8));
+            cairo_set_line_width(cr, std::max(1.0, p.h * 0.06));
+            cairo_stroke(cr);
+        }
         if (w.has("pelican")) {
             // a pelican's long yellow bill with its pouch, hanging from
             // between its eyes
-            cairo_move_to(cr, p.w / 2 - p.w * 0.05, p.h * 0.45);
-            cairo_line_to(cr, p.w / 2 + p.w * 0.05, p.h * 0.45);
-            cairo_line_to(cr, p.w / 2 + p.w * 0.02, p.h * 0.95);
-            cairo_curve_to(cr, p.w / 2 - p.w * 0.1, p.h * 0.9, p.w / 2 - p.w * 0.1, p.h * 0.6, p.w / 2 - p.w * 0.05,
-                           p.h * 0.45);
+            cairo_move_to(cr, cx - p.w * 0.05, p.h * 0.45);
+            cairo_line_to(cr, cx + p.w * 0.05, p.h * 0.45);
+            cairo_line_to(cr, cx + p.w * 0.02, p.h * 0.95);
+            cairo_curve_to(cr, cx - p.w * 0.1, p.h * 0.9, cx - p.w * 0.1, p.h * 0.6, cx - p.w * 0.05, p.h * 0.45);
             cairo_close_path(cr);
-            inked(p, hex(0xf8b020));
+            hide(p, hex(0xf8b020), p.h * 0.45, p.h * 0.95, Coat::Smooth, 0x62696c6cu);
+        } else if (!bat) {
+            // a short hooked beak under the eyes
+            cairo_move_to(cr, cx - p.w * 0.025, p.h * 0.5);
+            cairo_line_to(cr, cx + p.w * 0.025, p.h * 0.5);
+            cairo_line_to(cr, cx, p.h * 0.58);
+            cairo_close_path(cr);
+            fillStroke(p, hex(0xe8a020), kInk, std::max(0.6 * p.u, l * 0.4));
         }
+        const double eyeR = p.w * (w.has("owl") ? 0.055 : 0.04);
         for (int side : {-1, 1}) {
-            oval(cr, p.w / 2 + side * p.w * 0.06, p.h * 0.45, p.w * 0.04, p.w * 0.04);
-            fillStroke(p, hex(0xfff0a0), kInk, std::max(1.0, l * 0.4));
+            oval(cr, cx + side * p.w * (w.has("owl") ? 0.075 : 0.06), p.h * 0.45, eyeR, eyeR);
+            fillStroke(p,
+                       w.has("owl") ? hex(0xf8a020)
+                       : bat        ? hex(0xe84a3a)
+                                    : hex(0xfff0a0),
+                       kInk, std::max(1.0, l * 0.4));
+            oval(cr, cx + side * p.w * (w.has("owl") ? 0.075 : 0.06), p.h * 0.45, eyeR * 0.45, eyeR * 0.45);
+            setCol(cr, kInk);
+            cairo_fill(cr);
         }
         return;
     }
