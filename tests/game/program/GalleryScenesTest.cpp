@@ -1,6 +1,7 @@
 // The screens a player decides from, reached as a returning player reaches
 // them and kept as pictures: the main menu, the shop opened from the kiosk
-// and the zombie collection a machine is fed from. `scripts/gallery.sh` runs
+// and the zombie collection, as the shop lists it to choose one to
+// strengthen (a machine's list holds the machine's own kinds only). `scripts/gallery.sh` runs
 // this and copies the pictures into the README's gallery; each step also
 // checks that its screen is up and drawn without a missing picture.
 
@@ -8,6 +9,8 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/catalogues/zombies/ZombieInfoForProducts.h"
+#include "game/scenes/popups/ZombieListDialog.h"
 #include "game/scenes/shop/ShopScreen.h"
 #include "engine/platform/Screenshot.h"
 
@@ -81,8 +84,10 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     data->setPlayerLevel(12);
     ASSERT_TRUE(markLessonsDone(8));
     data->setZombieCollection({});
-    // Five of the first machine's kind fill three columns of its list.
-    for (int kind : {101, 102, 103, 104}) data->addZombiesToCollection(kind, kind == 101 ? 5 : 2);
+    // One zombie of each kind of the swamp and the first of the beach: the
+    // collection's first cards, each showing its kind's own figure.
+    const std::vector<int> kinds = {101, 121, 141, 160, 180, 200};
+    for (int kind : kinds) data->addZombiesToCollection(kind, 1);
 
     waitForMenu();
     ASSERT_FALSE(HasFatalFailure());
@@ -99,16 +104,46 @@ TEST_F(GalleryScenes, TheMenuTheShopAndTheZombieCollection) {
     auto* shop = dynamic_cast<ShopScreen*>(kiosk->getOpenPopup());
     ASSERT_NE(shop, nullptr) << "the shop button opens the shop";
     EXPECT_TRUE(picture("shop")) << "the shop drew one colour";
+
+    // The strengthening page's choice of a zombie lists the collection, a
+    // card a zombie, each card with the head of its own kind.
+    ASSERT_TRUE(tapButton(shop->getButtonDataWithId(ShopScreen::kStrengthenMenuId).get()));
+    runSeconds(0.4);
+    ASSERT_TRUE(tapButton(shop->getButtonDataWithId(ShopScreen::kChooseZombieId).get()));
+    runSeconds(0.8);
+    auto* collection = dynamic_cast<ZombieListDialog*>(
+        findNode([](Node* n) { return dynamic_cast<ZombieListDialog*>(n) != nullptr && n->isVisible(); }));
+    ASSERT_NE(collection, nullptr) << "choosing a zombie to strengthen opens the collection";
+    ASSERT_EQ(collection->getShownList().size(), kinds.size());
+    for (int kind : kinds) {
+        SCOPED_TRACE(kind);
+        const auto info = ZombieInfoForProducts::create(kind);
+        ASSERT_NE(info, nullptr);
+        SpriteFrame* head = SpriteFrameCache::getInstance()->getSpriteFrameByName(info->headImage);
+        ASSERT_NE(head, nullptr) << info->headImage;
+        EXPECT_NE(findNode([&](Node* n) {
+                      auto* sprite = dynamic_cast<Sprite*>(n);
+                      return sprite && sprite->isFrameDisplayed(head) && n->isVisible();
+                  }),
+                  nullptr)
+            << "no card shows " << info->headImage;
+    }
+    EXPECT_TRUE(picture("zombie_collection")) << "the collection drew one colour";
+    const auto closeList = collection->getButtonDataWithId(PopupController::kCloseButtonId);
+    ASSERT_NE(closeList, nullptr) << "the collection has no close button";
+    ASSERT_TRUE(tapButton(closeList.get()));
+    runSeconds(0.6);
     ASSERT_TRUE(closeTopPopup(kiosk, PopupController::kCloseButtonId));
 
+    // Five of the first machine's kind fill its list; it lists nothing else.
+    data->addZombiesToCollection(101, 4);
     // The first machine stands on the page below the stand.
     showFloorOne();
     ZombieMachine* machine = kiosk->machineWithId(1);
     ASSERT_NE(machine, nullptr);
     ZombieListDialog* list = openZombieList(kiosk, machine);
     ASSERT_NE(list, nullptr) << "the machine opens the zombie collection";
-    EXPECT_GE(list->getShownList().size(), 5u) << "the collection shows the player's zombies";
-    EXPECT_TRUE(picture("zombie_collection")) << "the collection drew one colour";
+    EXPECT_EQ(list->getShownList().size(), 5u) << "the machine's list shows the player's zombies of its kind";
     EXPECT_EQ(logCount("missing resource:"), 0);
 }
 
