@@ -39,6 +39,10 @@ const Creature kCreatures[] = {
     {"game_assets", "level_hazard_beach_pelican_03.png", false},
     {"game_assets", "level_hazard_snow_owl_03.png", false},
     {"game_assets", "level_hazard_city_pigeon_03.png", false},
+    {"game_assets", "level_hazard_lagoon_jellyfish_body.png", false},
+    {"game_assets", "lagoon_shark_05.png", false},
+    {"game_assets", "lagoon_shark_head_normal.png", false},
+    {"level_assets_lagoon", "bottom_fish_mouth_front_1.png", false},
 };
 
 int lightness(const unsigned char* c) {
@@ -48,7 +52,8 @@ int lightness(const unsigned char* c) {
 // A figure made of flat fills is mostly one colour or a few: a lit, shaded
 // and textured hide changes colour from pixel to pixel. No one exact colour
 // may cover a quarter of the figure's solid pixels (its dark ink, the outline
-// the next rule asks for, aside).
+// the next rule asks for, aside; a jellyfish's bell lets a little light
+// through, and counts as solid).
 TEST(AnimalArt, EachCreatureIsShadedNotFilledFlat) {
     for (const Creature& c : kCreatures) {
         SCOPED_TRACE(std::string(c.group) + ": " + c.frame);
@@ -59,7 +64,7 @@ TEST(AnimalArt, EachCreatureIsShadedNotFilledFlat) {
         for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) {
                 const unsigned char* px = f.at(x, y);
-                if (px[3] < 255 || lightness(px) < 60) continue;
+                if (px[3] < 200 || lightness(px) < 60) continue;
                 ++solid;
                 ++colours[static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]];
             }

@@ -59,7 +59,7 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
                 cairo_curve_to(cr, p.w * (i + 0.8) / 6, p.h * 0.85, p.w * (i + 0.2) / 6, p.h * 0.85, p.w * i / 6 + l,
                                p.h * 0.7 + bob);
             cairo_close_path(cr);
-            inked(p, jelly);
+            hide(p, jelly, p.h * 0.1, p.h * 0.85, Coat::Smooth, 0x6a656c6cu);
             oval(cr, p.w * 0.36, p.h * 0.3 + bob, p.w * 0.1, p.h * 0.06);
             setCol(cr, alpha(kWhiteC, 0.6));
             cairo_fill(cr);
@@ -1017,8 +1017,12 @@ void drawShark(const Pen& p, double offsetX, const SharkLook& look) {
     const double ink = std::max(1.0, p.line() / k * 0.8);
     const Col back = hex(0x5f7f9c), belly = hex(0xe9eef2), edge = hex(0x2a3a4a);
     const Col gape = hex(0x7a1a26), tooth = hex(0xfbfbf4);
+    // every part lit from above: its colour paler along its top, darker
+    // along its underside, as the scenery's forms are
     auto outline = [&](const Col& fill) {
-        setCol(cr, fill);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+        vgradStops(cr, y0, y1, {{0, light(fill, 0.3)}, {0.55, fill}, {1, dark(fill, 0.75)}});
         cairo_fill_preserve(cr);
         setCol(cr, edge);
         cairo_set_line_width(cr, ink);
@@ -1074,7 +1078,7 @@ void drawShark(const Pen& p, double offsetX, const SharkLook& look) {
         cairo_close_path(cr);
     };
     bodyPath();
-    setCol(cr, back);
+    vgradStops(cr, 13, 36, {{0, light(back, 0.3)}, {0.5, back}, {1, dark(back, 0.7)}});
     cairo_fill(cr);
     // a pale belly under the counter-shaded back
     cairo_save(cr);
@@ -1086,7 +1090,7 @@ void drawShark(const Pen& p, double offsetX, const SharkLook& look) {
     cairo_line_to(cr, 121, 50);
     cairo_line_to(cr, 20, 50);
     cairo_close_path(cr);
-    setCol(cr, belly);
+    vgradStops(cr, 26, 39, {{0, belly}, {1, mix(belly, back, 0.45)}});
     cairo_fill(cr);
     cairo_restore(cr);
     bodyPath();
