@@ -377,6 +377,21 @@ void drawZombieOutfit(const Pen& p, const ZombieLook& L, uint32_t seed) {
 } // namespace
 
 void drawZombieTorso(const Pen& p, const ArtRecipe& s) {
+    // The body hangs its head low on some torsos' frames: their "collar"
+    // param is the share of the frame's height above the collar, where the
+    // head stands in play. The body is drawn under that line only, and the
+    // frame over it stays clear, so no slab of coat stands up behind the
+    // head and past its crown.
+    if (const double collar = std::clamp(s.param("collar"), 0.0, 0.9); collar > 0) {
+        ArtRecipe below = s;
+        below.params.erase("collar");
+        const Pen q{p.cr, p.w, p.h * (1 - collar), p.u};
+        cairo_save(p.cr);
+        cairo_translate(p.cr, 0, p.h * collar);
+        drawZombieTorso(q, below);
+        cairo_restore(p.cr);
+        return;
+    }
     const Words w(s.detail);
     const ZombieKind k = zombieKindOf(w);
     const ZombieLook& L = zombieLookOf(k);
