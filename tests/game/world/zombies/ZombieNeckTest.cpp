@@ -51,12 +51,12 @@ protected:
     std::string frameName(Sprite* sprite) {
         if (_names.empty()) {
             const std::string root = std::getenv("GX_RESOURCES");
-            for (const char* group : {"zombie_assets_swamp", "zombie_assets_beach", "zombie_assets_snow",
-                                      "zombie_assets_city", "zombie_assets_lagoon", "zombie_assets_plutonium",
-                                      "boss_zombie_assets_swamp", "boss_zombie_assets_beach",
-                                      "boss_zombie_assets_snow", "boss_zombie_assets_city"}) {
-                const ValueMap sheet =
-                    FileUtils::getInstance()->getValueMapFromFile(root + "/resources-hd/batchnodes/" + group + ".plist");
+            for (const char* group :
+                 {"zombie_assets_swamp", "zombie_assets_beach", "zombie_assets_snow", "zombie_assets_city",
+                  "zombie_assets_lagoon", "zombie_assets_plutonium", "boss_zombie_assets_swamp",
+                  "boss_zombie_assets_beach", "boss_zombie_assets_snow", "boss_zombie_assets_city"}) {
+                const ValueMap sheet = FileUtils::getInstance()->getValueMapFromFile(
+                    root + "/resources-hd/batchnodes/" + group + ".plist");
                 const auto frames = sheet.find("frames");
                 if (frames == sheet.end()) continue;
                 for (const auto& [name, value] : frames->second.asValueMap())
