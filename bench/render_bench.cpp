@@ -29,7 +29,11 @@
 // whole process, the GL driver's threads included) and one fill line: the
 // screens of pixels the batched triangles shade per frame as the renderer
 // drew them, the main thread's CPU, and the sprites' screen area by blending
-// as the scene graph holds them at the end.
+// as the scene graph holds them at the end; then
+// "NAME: at most D draw calls, V vertices, B texture binds in a frame", the
+// largest counts of one measured frame (texture binds that reach the GL
+// driver). Those are counts, the same from run to run: the test program
+// tests/bench holds each scene's to a budget.
 //
 // --scenes runs every busy scene one after the other, each in a process of
 // its own (the game's state is global): levels 3, 2, 125, 66, 29 and 93, the
@@ -614,6 +618,9 @@ struct FrameTimes {
     double batchesMean = 0;
     // Screens of pixels the batched triangles shade per frame.
     double shadedScreens = 0;
+    // The most draw calls, vertices and texture binds of one measured frame:
+    // counts, not times, so two runs of a scene give the same.
+    long long mostDraws = 0, mostVertices = 0, mostBinds = 0;
     // The visible sprites' screen area in the running scene's graph after
     // the last frame, blended and unblended, in screens.
     std::pair<double, double> graphFill;
@@ -638,9 +645,24 @@ ManualFrameClock& benchClock() {
     return clock;
 }
 
+// Texture binds that reach the GL driver (the state cache drops the rest),
+// counted through the cache's table of GL entry points.
+long long& textureBinds() {
+    static long long binds = 0;
+    return binds;
+}
+
+void countedBindTexture(unsigned target, unsigned texture) {
+    ++textureBinds();
+    GL::realDriver().bindTexture(target, texture);
+}
+
 FrameTimes timeFrames(Director* director, const Options& opt, const std::function<void(int)>& beforeFrame = {},
                       const std::function<bool()>& sceneLeft = {}) {
     std::vector<double> times;
+    long long mostDraws = 0, mostVertices = 0, mostBinds = 0;
+    const GL::Driver savedDriver = GL::driver();
+    GL::driver().bindTexture = countedBindTexture;
     double cpu = 0, mainCpu = 0, batches = 0, shaded = 0;
     Renderer* renderer = director->getRenderer();
     renderer->setCountsShadedArea(true);
@@ -669,6 +691,7 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
         const double c0 = processCpuMs();
         const double m0 = threadCpuMs();
         tUpdate = tVisit = tDraw = t0;
+        const long long binds0 = textureBinds();
         director->mainLoop();
         glFinish();
         const double t1 = nowMs();
@@ -678,6 +701,9 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
             mainCpu += threadCpuMs() - m0;
             const double draws = static_cast<double>(renderer->getDrawnBatches());
             batches += draws;
+            mostDraws = std::max<long long>(mostDraws, renderer->getDrawnBatches());
+            mostVertices = std::max<long long>(mostVertices, renderer->getDrawnVertices());
+            mostBinds = std::max(mostBinds, textureBinds() - binds0);
             shaded += renderer->getShadedArea() / screen;
             if (trace)
                 std::fprintf(trace, "%d %.3f %.3f %.3f %.3f %.3f %.3f %.0f %.3f\n", f - opt.warmup, t1 - t0,
@@ -687,6 +713,7 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
         if (sceneLeft && sceneLeft()) break;
     }
     renderer->setCountsShadedArea(false);
+    GL::driver() = savedDriver;
     for (EventListenerCustom* listener : listeners) director->getEventDispatcher()->removeEventListener(listener);
     if (trace) std::fclose(trace);
     FrameTimes result;
@@ -701,6 +728,9 @@ FrameTimes timeFrames(Director* director, const Options& opt, const std::functio
     result.mainCpuMean = mainCpu / times.size();
     result.batchesMean = batches / times.size();
     result.shadedScreens = shaded / times.size();
+    result.mostDraws = mostDraws;
+    result.mostVertices = mostVertices;
+    result.mostBinds = mostBinds;
     if (Scene* scene = director->getRunningScene()) {
         result.graphFill = sceneGraphFill(scene, director->getVisibleSize());
         if (opt.fill) printFill(scene, director->getVisibleSize());
@@ -716,6 +746,8 @@ void reportScene(const std::string& name, const FrameTimes& times) {
     std::printf("%s: fill %.3f screens shaded per frame, main-thread CPU %.3f ms; sprites in the scene graph cover "
                 "%.3f screens blended, %.3f unblended\n",
                 name.c_str(), times.shadedScreens, times.mainCpuMean, graph.first, graph.second);
+    std::printf("%s: at most %lld draw calls, %lld vertices, %lld texture binds in a frame\n", name.c_str(),
+                times.mostDraws, times.mostVertices, times.mostBinds);
     std::fflush(stdout);
 }
 
@@ -928,9 +960,10 @@ int measureLevel(Director* director, const Options& opt) {
         FrameTimes without;
         if (!runLevel(director, opt, root, {name}, &without, nullptr)) return 1;
         std::printf("level %d: without %-28s (%3zu nodes): mean %7.3f ms (saves %6.3f), CPU saves %6.3f ms, "
-                    "draw calls saved %5.1f\n",
+                    "draw calls saved %5.1f, vertices saved %lld\n",
                     opt.level, name.c_str(), count, without.mean, all.mean - without.mean,
-                    all.cpuMean - without.cpuMean, all.batchesMean - without.batchesMean);
+                    all.cpuMean - without.cpuMean, all.batchesMean - without.batchesMean,
+                    all.mostVertices - without.mostVertices);
         std::fflush(stdout);
     }
     return 0;
