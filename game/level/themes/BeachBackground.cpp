@@ -4,6 +4,7 @@
 // strip with its detail balls, and their parallax.
 
 #include "game/level/themes/Catch_beach.h"
+#include "game/level/themes/SceneryMeshes.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"

@@ -4,8 +4,8 @@
 #include "game/level/themes/Catch_beach.h"
 
 #include "game/level/themes/PictureOutline.h"
+#include "game/level/themes/SceneryMeshes.h"
 
-#include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
 
@@ -192,11 +192,9 @@ void Catch_beach::addFaceTexture(const gx::Vec2& position, bool facing) {
         if (e.depth > kFaceTextureUnderLine) widest = std::max(widest, e.inset);
     const float reach = widest - kFaceTextureInsideEdge;
     const float left = facing ? position.x : position.x - reach;
-    auto texture = theme::tiledFill(frame, groundLook().emptyFrame, gx::Rect(left, bottom, reach, top - bottom),
-                                    gx::Vec2(0, 0), gx::Color3B::WHITE, true);
-    auto* outline = gx::DrawNode::create();
-    auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
-    if (!texture || !clip) return;
+    auto* texture = theme::TiledPieces::create(frame, gx::Vec2(0, 0), true);
+    if (!texture) return;
+    texture->setBounds(gx::Rect(left, bottom, reach, top - bottom));
     // Convex pieces: one band per step down the face, its outer side
     // following the face's edge.
     constexpr float kStep = 10;
@@ -207,11 +205,10 @@ void Catch_beach::addFaceTexture(const gx::Vec2& position, bool facing) {
         const gx::Vec2 band[] = {
             gx::Vec2(position.x, position.y - depth), gx::Vec2(position.x + side * a, position.y - depth),
             gx::Vec2(position.x + side * b, position.y - next), gx::Vec2(position.x, position.y - next)};
-        outline->drawSolidPoly(band, 4, gx::Color4F(1, 1, 1, 1));
+        texture->addConvex({band[0], band[1], band[2], band[3]});
     }
-    clip->setName("cliff face texture");
-    clip->addChild(texture.get());
-    _groundLayer->addChild(clip);
+    texture->setName("cliff face texture");
+    _groundLayer->addChild(texture);
 }
 
 namespace {
@@ -276,7 +273,7 @@ void layShoreAlongTop(gx::Node* layer, const Catch_beach::ShoreTop& at, float se
     const auto nearSea = [&](float y) {
         return std::clamp((kShoreReachOverSea - (y - sea)) / (kShoreReachOverSea - kShoreFullOverSea), 0.0f, 1.0f);
     };
-    auto* shore = gx::DrawNode::create();
+    auto* shore = theme::SceneryDrawNode::create();
     if (!shore) return;
     bool any = false;
     for (int c = 0; c + 1 < columns; ++c) {
@@ -582,7 +579,7 @@ void Catch_beach::layChasmWater() {
         // the water darkens on with depth under its surface piece, which
         // ends in one colour: stretched down alone it read as a tank of
         // one dark colour dropped in the gap
-        if (auto* darker = gx::DrawNode::create()) {
+        if (auto* darker = theme::SceneryDrawNode::create()) {
             constexpr int kBands = 22;
             for (int i = 0; i < kBands; ++i) {
                 const float y0 = deepTop - kChasmDarkening * i / kBands;
@@ -661,11 +658,17 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
     // faces stand in bodies of their own shapes (see NearFace::bodyAt), and
     // the sand slumped at their feet runs down to the water. Under the water's line the faces go on down, wet only in
     // their turn, the water lying between their cut edges.
-    auto* face = gx::DrawNode::create();
-    auto* sandOutline = face ? gx::DrawNode::create() : nullptr;
-    if (!face || !sandOutline || !_groundLayer) return;
+    auto* face = theme::SceneryDrawNode::create();
+    if (!face || !_groundLayer) return;
     const float line = chasm.lips - surface;
     const float floor = surface - 2 * kChasmSurfaceHeight - kChasmDarkening - 400;
+    // the beach's sand on the outer part of each face, laid under the shade
+    const std::string& frame = groundLook().textureFrame;
+    auto* sand = frame.empty() ? nullptr : theme::TiledPieces::create(frame, gx::Vec2(0, 0), true);
+    if (sand) sand->setBounds(gx::Rect(chasm.left, floor, chasm.right - chasm.left, chasm.lips - floor));
+    const auto laySand = [sand](const gx::Vec2(&outer)[4]) {
+        if (sand) sand->addConvex({outer[0], outer[1], outer[2], outer[3]});
+    };
     constexpr float kFromRim = 3;
     constexpr float kStep = 2;
     for (const bool leftFace : {true, false}) {
@@ -689,7 +692,7 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                 // (wet bands and the water's colour over the whole face
                 // read as the water spread wider than the gap it fills,
                 // pushed into the sand beside it in dark jags)
-                sandOutline->drawSolidPoly(outer, 4, gx::Color4F(1, 1, 1, 1));
+                laySand(outer);
                 const float under = mid - line, k = std::clamp(under / kWetDeepest, 0.0f, 1.0f);
                 const gx::Color4F wet = mixedColour(kFrontSand, wetSandAt(k), wetEdgeAlphaAt(k));
                 constexpr float kDrowned[] = {0, 0.3f, 0.55f, 0.75f, 1};
@@ -714,7 +717,7 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
             // one before it. Where the face's body stands out over the gap,
             // the turn lies further in, so the part standing out is in the
             // cleft's shade.)
-            sandOutline->drawSolidPoly(outer, 4, gx::Color4F(1, 1, 1, 1));
+            laySand(outer);
             constexpr float kStrips[] = {0, 0.25f, 0.55f, 0.8f, 1};
             constexpr float kStripShade[] = {0.3f, 0.6f, 0.82f, 0.96f};
             const auto split = [&](float turn, float edge, size_t i, float d) {
@@ -798,17 +801,9 @@ void Catch_beach::addFaceShade(const Chasm& chasm, float surface) {
                               gx::Color4F(0.2f, 0.12f, 0.06f, 1));
         }
     }
-    // the beach's sand on the outer part of each face, laid under the shade
-    const std::string& frame = groundLook().textureFrame;
-    if (auto* clip = frame.empty() ? nullptr : gx::ClippingNode::create(sandOutline)) {
-        auto texture = theme::tiledFill(frame, groundLook().emptyFrame,
-                                        gx::Rect(chasm.left, floor, chasm.right - chasm.left, chasm.lips - floor),
-                                        gx::Vec2(0, 0), gx::Color3B::WHITE, true);
-        if (texture) {
-            clip->setName("chasm face sand");
-            clip->addChild(texture.get());
-            _groundLayer->addChild(clip, 18);
-        }
+    if (sand) {
+        sand->setName("chasm face sand");
+        _groundLayer->addChild(sand, 18);
     }
     face->setName("chasm face shade");
     _groundLayer->addChild(face, 18);
@@ -879,13 +874,12 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
         top.emplace_back(x, chasm.lips - kFarWallHidden + (lip - chasm.lips + kFarWallHidden) * rise);
     }
     const float bottom = surface - kChasmSurfaceHeight;
-    gx::Node* wall =
-        theme::textureUnderSurface(groundLook().textureFrame, groundLook().emptyFrame, top, bottom, "chasm far wall");
+    gx::Node* wall = theme::textureUnderSurface(groundLook().textureFrame, top, bottom, "chasm far wall");
     if (!wall) return;
     float highest = bottom;
     for (const gx::Vec2& p : top) highest = std::max(highest, p.y);
     const float fall = highest - surface;
-    auto* shade = gx::DrawNode::create();
+    auto* shade = theme::SceneryDrawNode::create();
     if (shade) {
         // the cleft's shade, deepening smoothly towards the water, where
         // little light reaches, with only a little of the sea's haze high

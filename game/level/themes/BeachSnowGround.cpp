@@ -343,7 +343,7 @@ void addBlockTexture(const SlopeGroundTarget& target, const SlopeGroundLook& loo
     else
         surface = {gx::Vec2(corner.x, low), gx::Vec2(corner.x + w - flat, top), gx::Vec2(corner.x + w, top)};
     const float bottom = corner.y - pictureHeight * block.anchorY;
-    if (gx::Node* texture = textureUnderSurface(look.textureFrame, look.emptyFrame, surface, bottom, "block texture"))
+    if (gx::Node* texture = textureUnderSurface(look.textureFrame, surface, bottom, "block texture"))
         target.groundLayer->addChild(texture);
 }
 

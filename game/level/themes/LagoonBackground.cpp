@@ -4,6 +4,7 @@
 // sounds, and the parallax that moves every layer with the camera.
 
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/SceneryMeshes.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -210,7 +211,7 @@ void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
     // strength half way up; it stays a blue, a little lighter than the near
     // water, until the last stretch over the line, so the surface still
     // reads apart from the water seen under it.
-    auto* foot = gx::DrawNode::create();
+    auto* foot = theme::SceneryDrawNode::create();
     if (!foot) return;
     const gx::Color4F near(kFarWaterFootColour), deep(kFarWaterDeepColour);
     const float from = left - kFarWaterFootMargin, to = left + width + kFarWaterFootMargin;
@@ -231,7 +232,16 @@ void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
     // crests shrink and fade into the flat far water, so that the light
     // line along the near water's top reads as the nearest row of them.
     // Each crest is a thin lens, lit on its top. Their places are a fixed
-    // spread (no draw from the game's generator).
+    // spread (no draw from the game's generator). They lie in stretches of
+    // their own, each a node that is drawn only while it is in view: one
+    // node for the level's thousands of crests sent them all every frame.
+    constexpr float kCrestStretch = 1600;
+    std::vector<theme::SceneryDrawNode*> stretches;
+    const auto stretchAt = [&](float x) -> gx::DrawNode* {
+        const auto k = static_cast<size_t>(std::max(0.0f, std::floor((x - from) / kCrestStretch)));
+        while (stretches.size() <= k) stretches.push_back(theme::SceneryDrawNode::create());
+        return stretches[k] ? stretches[k] : foot;
+    };
     for (int row = 0; row < kFarWaveRows; ++row) {
         const float share = (static_cast<float>(row) + 0.6f) / kFarWaveRows; // 0 at the line, 1 far off
         const float nearness = 1 - share;
@@ -251,11 +261,16 @@ void Catch_lagoon::addFarWaterFoot(float left, float width, float water) {
                 const float u = 2.0f * k / kSides - 1;
                 lens[k] = gx::Vec2(x + u * len / 2, cy + thick * (1 - u * u));
             }
-            foot->drawSolidPoly(lens, kSides + 1, crest);
+            stretchAt(x)->drawSolidPoly(lens, kSides + 1, crest);
         }
     }
     foot->setName("far water foot");
     _backgroundNode->addChild(foot);
+    for (theme::SceneryDrawNode* stretch : stretches)
+        if (stretch) {
+            stretch->setName("far water crests");
+            _backgroundNode->addChild(stretch);
+        }
 }
 
 void Catch_lagoon::addDeepWater(float left, float width, float water) {
@@ -264,7 +279,7 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
     // towards its surface, the sun comes down through it in slanting
     // shafts, specks drift in it, and the far floor stands in it as dark
     // shapes; all of it lies behind the near floor and under the line.
-    auto* deep = gx::DrawNode::create();
+    auto* deep = theme::SceneryDrawNode::create();
     if (!deep) return;
     const float from = left - kDeepWaterMargin, to = left + width + kDeepWaterMargin;
     const float bottom = _levelMin.y - kDeepWaterMargin;
@@ -346,7 +361,7 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
     // the near floor's shade, which they stood in front of as one
     // grey-green with it.
     if (!_underwaterRow) return;
-    auto* far = gx::DrawNode::create();
+    auto* far = theme::SceneryDrawNode::create();
     if (!far) return;
     const gx::Color4F rock(0.22f, 0.48f, 0.64f, 0.7f), weed(0.22f, 0.54f, 0.56f, 0.6f);
     for (int i = 0; static_cast<float>(i) * kFarFloorSpacing < width + kFarFloorSpacing; ++i) {
@@ -393,23 +408,17 @@ void Catch_lagoon::addWaterVeil(float left, float width, float water) {
     const float fadeTop = water - kWaterVeilClear;
     const float fadeBottom = fadeTop - kWaterVeilFade;
     const float deepest = _levelMin.y - kWaterVeilMargin;
+    // (every slice in one mesh: a node of its own each cost a draw call each)
+    auto* veil = theme::SceneryDrawNode::create();
+    if (!veil) return;
     const auto lay = [&](float from, float to, float share) {
         const auto opacity = static_cast<uint8_t>(std::lround(kWaterVeilOpacity * share));
         if (opacity == 0 || !(to > from)) return;
         const gx::Color4B clear(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, 0);
         const gx::Color4B deep(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, opacity);
-        if (auto* fade = gx::LayerGradient::create(clear, deep, gx::Vec2(0, -1))) {
-            fade->setContentSize(gx::Size(to - from, kWaterVeilFade));
-            fade->setPosition(gx::Vec2(from, fadeBottom));
-            fade->setName("water veil");
-            front->addLevelForegroundChild(fade, kWaterVeilZ);
-        }
+        veil->addUprightGradient(gx::Rect(from, fadeBottom, to - from, kWaterVeilFade), deep, clear);
         if (fadeBottom > deepest)
-            if (auto* body = gx::LayerColor::create(deep, to - from, fadeBottom - deepest)) {
-                body->setPosition(gx::Vec2(from, deepest));
-                body->setName("water veil");
-                front->addLevelForegroundChild(body, kWaterVeilZ);
-            }
+            veil->addUprightGradient(gx::Rect(from, deepest, to - from, fadeBottom - deepest), deep, deep);
     };
     // slices of one share run together into one piece
     const float from = left - kWaterVeilMargin, to = left + width + kWaterVeilMargin;
@@ -423,6 +432,8 @@ void Catch_lagoon::addWaterVeil(float left, float width, float water) {
         }
     }
     if (share >= 0) lay(start, to, share);
+    veil->setName("water veil");
+    front->addLevelForegroundChild(veil, kWaterVeilZ);
 }
 
 void Catch_lagoon::movePalmsFromUnderTheShip() {

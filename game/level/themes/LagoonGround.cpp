@@ -5,6 +5,7 @@
 // breakable branches and the sea hazard areas.
 
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/SceneryMeshes.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -240,14 +241,13 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
         const float x = left + width * static_cast<float>(i) / static_cast<float>(steps);
         top.emplace_back(x, surface + duneRiseAt(left, width, x));
     }
-    if (gx::Node* sand =
-            theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, surface - kGrassBandDepth, "seabed dunes"))
+    if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, top, surface - kGrassBandDepth, "seabed dunes"))
         _groundNode->addChild(sand);
     // The dunes lie behind the floor the hunter walks on, so the water
     // between hazes them: bluer and flatter than the near sand. Lit as
     // brightly as the floor's top they read as that top, and the hunter
     // and the bottom fish on the walking line stood sunk under their crest.
-    if (auto* haze = gx::DrawNode::create()) {
+    if (auto* haze = theme::SceneryDrawNode::create()) {
         const gx::Color4F blue(0.25f, 0.52f, 0.7f, 0.6f);
         for (size_t i = 0; i + 1 < top.size(); ++i) {
             const gx::Vec2 quad[] = {top[i], top[i + 1], gx::Vec2(top[i + 1].x, surface), gx::Vec2(top[i].x, surface)};
@@ -275,7 +275,7 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
         }
         return surface + rise;
     };
-    if (auto* lit = gx::DrawNode::create()) {
+    if (auto* lit = theme::SceneryDrawNode::create()) {
         const gx::Color4F sun = sunlitSandUnderWater(_waterLevelY - surface);
         const float foot = surface - 1 - kBlockSandUnderSurface;
         for (size_t i = 0; i + 1 < top.size(); ++i) {
@@ -290,7 +290,7 @@ void Catch_lagoon::addSeabedDunes(float left, float width, float surface) {
     // the far crests catch a little of the light from the surface, dimmed
     // by the water in front of them (none along the lit top, where the
     // dunes have sunk to the floor's line)
-    if (auto* edge = gx::DrawNode::create()) {
+    if (auto* edge = theme::SceneryDrawNode::create()) {
         for (size_t i = 0; i + 1 < top.size(); ++i)
             if (top[i].y > litTopAt(top[i].x) + 1 && top[i + 1].y > litTopAt(top[i + 1].x) + 1)
                 edge->drawSegment(top[i] + gx::Vec2(0, 1), top[i + 1] + gx::Vec2(0, 1), 1.2f,
@@ -324,7 +324,7 @@ void Catch_lagoon::addBlockSand(const gx::Vec2& corner, const gx::Size& size, fl
         body.emplace_back(corner.x + size.width * t,
                           corner.y + lift + size.height * k * k * (3 - 2 * k) - kBlockSandUnderSurface);
     }
-    if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, body, bottom, "block sand"))
+    if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, body, bottom, "block sand"))
         _groundNode->addChild(sand);
     for (gx::Vec2& point : body) point.y += kBlockSandUnderSurface;
     coverGrassUnderWater(body, kGrassBandDepth);
@@ -398,7 +398,7 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
         if (reach >= kGrassTaperSpan) return band;
         return std::min(band, band * reach / kGrassTaperSpan * ragged(x));
     };
-    auto* rim = gx::DrawNode::create();
+    auto* rim = theme::SceneryDrawNode::create();
     for (size_t run = 0; run + 1 < runStarts.size(); ++run) {
         const size_t from = runStarts[run], to = runStarts[run + 1];
         std::vector<gx::Vec2> cover;
@@ -413,8 +413,7 @@ void Catch_lagoon::coverGrassUnderWater(const std::vector<gx::Vec2>& surface, fl
             covers = covers || at > low + 0.01f;
         }
         if (!covers) continue;
-        if (gx::Node* sand =
-                theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, cover, bottom, "sand under water"))
+        if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, cover, bottom, "sand under water"))
             _groundNode->addChild(sand);
         for (size_t i = from; i < to; ++i) {
             const gx::Vec2& a = top[i];
@@ -446,7 +445,7 @@ void Catch_lagoon::addWaterline(const std::vector<gx::Vec2>& surface) {
     // bands laid over each other, each cut in the piece's own steps with a
     // ragged foot, drew dark smears down the slope at the water's edge.
     const float line = _waterLevelY;
-    auto* node = gx::DrawNode::create();
+    auto* node = theme::SceneryDrawNode::create();
     if (!node) return;
     const auto wetAt = [&](float over) {
         // full from kWaterlineFull over the line down to kWaterlineUnder
@@ -791,7 +790,7 @@ void Catch_lagoon::addSeabedDepth() {
             surface.emplace_back(piece.start.x + width * t,
                                  piece.start.y + lift + (piece.end.y - piece.start.y) * smooth(t));
         }
-        auto* shade = gx::DrawNode::create();
+        auto* shade = theme::SceneryDrawNode::create();
         if (!shade) continue;
         shade->setName("seabed depth");
         // (the water's share in front, by the step's middle)
@@ -885,7 +884,7 @@ void Catch_lagoon::addSlopeLight(const std::vector<gx::Vec2>& surface) {
     // kSandRimOverLine over its line across the slope) down to where the
     // floor's shade begins; it fades out where the slope comes up toward
     // the water line, as the flat floor's light is laid only well under it.
-    auto* lit = gx::DrawNode::create();
+    auto* lit = theme::SceneryDrawNode::create();
     if (!lit) return;
     // (in short steps where it fades in, so that it shows no stripes)
     constexpr float kFadeStep = 2;
@@ -925,7 +924,7 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
     // side by side shade as one floor: weighed by how deep a piece's top
     // lay, the face under a mound's top reaching up to the line stood pale
     // between its flanks' dark columns.
-    auto* veil = gx::DrawNode::create();
+    auto* veil = theme::SceneryDrawNode::create();
     if (!veil) return;
     constexpr float kBand = 4;
     constexpr float kThickest = 0.5f;
@@ -1022,12 +1021,11 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
     if (!bank) return;
     bank->setName("pool bank");
     _dockNode->addChild(bank, -3);
-    if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, kLagoonGroundEmpty, top, floor, "pool bank sand"))
-        bank->addChild(sand);
+    if (gx::Node* sand = theme::textureUnderSurface(kSeabedSand, top, floor, "pool bank sand")) bank->addChild(sand);
     // Lays `colour` over the bank in rows from `low` to `high`, each cut to
     // the rim's line and weighed by `share` at the row's middle (a row
     // wholly under the rim in one piece across the bank).
-    auto* shade = gx::DrawNode::create();
+    auto* shade = theme::SceneryDrawNode::create();
     if (!shade) return;
     const auto rows = [&](float low, float high, float row, const gx::Color4F& colour,
                           const std::function<float(float)>& share) {
@@ -1153,7 +1151,7 @@ void Catch_lagoon::addPoolBank(float left, float right, float floor, float shore
     bank->addChild(shade);
     // A few ripples lit on the pool's surface, where the water stands over
     // the near floor, laid by the level's x alone.
-    if (auto* ripples = gx::DrawNode::create()) {
+    if (auto* ripples = theme::SceneryDrawNode::create()) {
         const auto scramble = [](float v) { return v - std::floor(v); };
         for (float x = left + 20; x < right - 20; x += 34) {
             const float n = scramble(x * 0.6180339887f), m = scramble(x * 0.3819660113f + 0.5f);

@@ -6,6 +6,7 @@
 // texture repeated, its top a smooth line.
 
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/SceneryMeshes.h"
 #include "game/level/themes/ThemeParts.h"
 
 #include "engine/scene/DrawNode.h"
@@ -184,7 +185,7 @@ void drawOutcrop(gx::DrawNode& node, const gx::Vec2& at, float width, float heig
 
 void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, float bottom) {
     if (surface.size() < 2) return;
-    auto* node = gx::DrawNode::create();
+    auto* node = theme::SceneryDrawNode::create();
     if (!node) return;
     node->setName("seabed floor things");
     const float left = surface.front().x, right = surface.back().x;
@@ -332,7 +333,7 @@ void Catch_lagoon::addSeabedFloorThings(const std::vector<gx::Vec2>& surface, fl
 }
 
 void Catch_lagoon::addSeabedLip(float left, float width, float surface) {
-    auto* node = gx::DrawNode::create();
+    auto* node = theme::SceneryDrawNode::create();
     if (!node) return;
     node->setName("seabed near lip");
     // how far x lies from the pits' mouths, where the floor opens into a

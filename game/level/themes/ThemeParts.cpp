@@ -1,5 +1,7 @@
 #include "game/level/themes/ThemeParts.h"
 
+#include "game/level/themes/SceneryMeshes.h"
+
 #include "engine/base/Log.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
@@ -194,28 +196,23 @@ std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::strin
     return holder;
 }
 
-gx::Node* textureUnderSurface(const std::string& frame, const std::string& emptyFrame,
-                              const std::vector<gx::Vec2>& surface, float bottom, const std::string& name) {
+gx::Node* textureUnderSurface(const std::string& frame, const std::vector<gx::Vec2>& surface, float bottom,
+                              const std::string& name) {
     if (surface.size() < 2) return nullptr;
     float top = bottom;
     for (const gx::Vec2& point : surface) top = std::max(top, point.y);
     const float left = surface.front().x, right = surface.back().x;
     if (!(right > left && top > bottom)) return nullptr;
-    auto texture = tiledFill(frame, emptyFrame, gx::Rect(left, bottom, right - left, top - bottom), gx::Vec2(0, 0),
-                             gx::Color3B::WHITE, true);
-    auto* outline = gx::DrawNode::create();
-    auto* clip = outline ? gx::ClippingNode::create(outline) : nullptr;
-    if (!texture || !clip) return nullptr;
+    auto* pieces = TiledPieces::create(frame, gx::Vec2(0, 0), true);
+    if (!pieces) return nullptr;
     // Convex pieces: one quad per segment.
     for (size_t i = 0; i + 1 < surface.size(); ++i) {
         const gx::Vec2& a = surface[i];
         const gx::Vec2& b = surface[i + 1];
-        const gx::Vec2 quad[] = {a, b, gx::Vec2(b.x, bottom), gx::Vec2(a.x, bottom)};
-        outline->drawSolidPoly(quad, 4, gx::Color4F(1, 1, 1, 1));
+        pieces->addConvex({a, b, gx::Vec2(b.x, bottom), gx::Vec2(a.x, bottom)});
     }
-    clip->setName(name);
-    clip->addChild(texture.get());
-    return clip;
+    pieces->setName(name);
+    return pieces;
 }
 
 gx::Rect hullAtHover(const CageShip& ship, const gx::Node& space) {

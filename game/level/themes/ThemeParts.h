@@ -101,15 +101,17 @@ std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std
 std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::string& emptyFrame, const gx::Rect& area,
                                       const gx::Vec2& gridOrigin, const gx::Color3B& colour, bool opaque);
 
-// A tiledFill of `frame` on the level's grid (corner at (0, 0)) cut to the
-// body of a ground piece: the area between the polyline `surface` (level
-// points, left to right) and the row `bottom`, one quad under each of its
-// segments, so the cut follows a slope or a curve exactly. A clipping node
-// named `name` holding the fill, for the caller to add over the piece's
-// picture; null when the frame is missing or the body is empty. Pieces laid
-// side by side with the same frame show one texture without a seam.
-gx::Node* textureUnderSurface(const std::string& frame, const std::string& emptyFrame,
-                              const std::vector<gx::Vec2>& surface, float bottom, const std::string& name);
+// The copies of `frame` on the level's grid (corner at (0, 0)), as a
+// tiledFill lays them, cut to the body of a ground piece: the area between
+// the polyline `surface` (level points, left to right) and the row
+// `bottom`, one quad under each of its segments, so the cut follows a slope
+// or a curve exactly. Drawn without blending as one textured mesh named
+// `name` (theme::TiledPieces), for the caller to add over the piece's
+// picture: the pieces of one sheet draw in one batch. Null when the frame
+// is missing or the body is empty. Pieces laid side by side with the same
+// frame show one texture without a seam.
+gx::Node* textureUnderSurface(const std::string& frame, const std::vector<gx::Vec2>& surface, float bottom,
+                              const std::string& name);
 
 // The cage ship's hull as it will hang at its hover point, in `space`'s
 // coordinates: a ship that comes in higher sinks to its hover height, so

@@ -24,6 +24,7 @@
 #include "game/level/themes/Catch_beach.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/SceneryMeshes.h"
 #include "game/world/actors/Player.h"
 #include "game/world/level/PhysicsUtils.h"
 #include "game/world/level/RayCastCallbackForGroundOnly.h"
@@ -620,22 +621,24 @@ TEST_F(LevelPiecesFit, WhatLiesUnderTheLagoonsWaterLineIsSeenThroughTheWater) {
     bool seenThrough = false;
     int veils = 0;
     for (const Node* child : front->getLevelForegroundLayer()->getChildren()) {
-        const auto* veil = dynamic_cast<const LayerColor*>(child);
+        const auto* veil = dynamic_cast<const theme::SceneryDrawNode*>(child);
         if (!veil || child->getName() != "water veil" || !child->isVisible()) continue;
-        ++veils;
-        const Rect r = onScreen(veil);
-        const Vec2 bottom = lagoon->convertToNodeSpace(Vec2(r.getMidX(), r.getMinY()));
-        const Vec2 top = lagoon->convertToNodeSpace(Vec2(r.getMidX(), r.getMaxY()));
-        EXPECT_LE(top.y, lagoon->_waterLevelY - 20) << "a veil over the water's surface";
-        if (at.y < bottom.y || at.y > top.y) continue;
-        // Its opacity at the player's depth: a gradient's from its top's
-        // to its foot's.
-        float opacity = veil->getOpacity();
-        if (const auto* gradient = dynamic_cast<const LayerGradient*>(veil)) {
-            const float t = (top.y - at.y) / std::max(1.0f, top.y - bottom.y);
-            opacity = gradient->getStartOpacity() + (gradient->getEndOpacity() - gradient->getStartOpacity()) * t;
+        // its slices, two triangles each, in level points
+        const V2F_C4B_T2F* vertices = veil->getTriangleVertices();
+        for (int q = 0; q + 6 <= veil->getTriangleVertexCount(); q += 6) {
+            ++veils;
+            float topY = -1e9f, bottomY = 1e9f, topAlpha = 0, bottomAlpha = 0;
+            for (int k = q; k < q + 6; ++k) {
+                const Vec2 p = lagoon->convertToNodeSpace(veil->convertToWorldSpace(vertices[k].position));
+                if (p.y > topY) topY = p.y, topAlpha = vertices[k].color.a;
+                if (p.y < bottomY) bottomY = p.y, bottomAlpha = vertices[k].color.a;
+            }
+            EXPECT_LE(topY, lagoon->_waterLevelY - 20) << "a veil over the water's surface";
+            if (at.y < bottomY || at.y > topY) continue;
+            // its opacity at the player's depth: from its top's to its foot's
+            const float t = (topY - at.y) / std::max(1.0f, topY - bottomY);
+            seenThrough = seenThrough || topAlpha + (bottomAlpha - topAlpha) * t >= 64;
         }
-        seenThrough = seenThrough || opacity >= 64;
     }
     EXPECT_GT(veils, 0) << "no veil of water in front of the level";
     EXPECT_TRUE(seenThrough) << "nothing of the water lies over the player at y " << at.y;

@@ -10,6 +10,7 @@
 #include "game/world/objects/LevelActionArea.h"
 #include "game/world/objects/SceneryItem.h"
 #include "game/level/themes/Catch_beach.h"
+#include "game/level/themes/SceneryMeshes.h"
 #include "game/world/zombies/Zombie.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
@@ -391,12 +392,19 @@ TEST_F(BeachGroundTest, ACliffsFaceShowsTheSandOfTheGroundItEnds) {
         }
         ASSERT_NE(face, nullptr);
         ASSERT_NE(texture, nullptr) << "the face's body shows the sand's texture";
-        // The texture's copies, laid on the level's grid in a holder at (0, 0).
-        ASSERT_FALSE(texture->getChildren().empty());
-        const Node* holder = texture->getChildren().at(0);
-        ASSERT_FALSE(holder->getChildren().empty());
-        Rect area = holder->getChildren().at(0)->getBoundingBox();
-        for (const Node* copy : holder->getChildren()) area = area.unionWithRect(copy->getBoundingBox());
+        // The texture's pieces, in level points (the mesh stands at (0, 0)).
+        auto* pieces = dynamic_cast<theme::TiledPieces*>(texture);
+        ASSERT_NE(pieces, nullptr);
+        ASSERT_GT(pieces->getVertexCount(), 2);
+        const SpriteFrame* sand = SpriteFrameCache::getInstance()->getSpriteFrameByName("beach_sand.png");
+        ASSERT_NE(sand, nullptr);
+        ASSERT_TRUE(pieces->getTexture() == sand->getTexture()) << "the ground's own sand";
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const V3F_C4B_T2F& v : pieces->getVertices()) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        const Rect area(x0, y0, x1 - x0, y1 - y0);
         const float inner = c.facing ? area.getMinX() : area.getMaxX();
         const float outer = c.facing ? area.getMaxX() : area.getMinX();
         EXPECT_FLOAT_EQ(inner, c.nearSide) << "it starts where the strip's fill ends";

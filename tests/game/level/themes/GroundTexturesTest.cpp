@@ -9,12 +9,14 @@
 
 #include "game/level/themes/ThemeLevelFixture.h"
 
-#include "engine/scene/ClippingNode.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/themes/Catch_city.h"
 #include "game/level/themes/Catch_lagoon.h"
+#include "game/level/themes/SceneryMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -135,26 +137,31 @@ TEST_F(GroundTexturesTest, TheLagoonsBlocksShowTheSeaFloorsSandOnTheLevelsGrid) 
         for (const auto& piece : lagoon->_groundPieces) blocks += piece.id >= 0 ? 1 : 0;
         ASSERT_GT(blocks, 0);
         int cut = 0;
+        const float scale = Director::getInstance()->getContentScaleFactor();
         for (Node* child : lagoon->_groundNode->getChildren()) {
-            auto* clip = dynamic_cast<ClippingNode*>(child);
-            if (!clip || child->getName() != "block sand") continue;
+            auto* sand = dynamic_cast<theme::TiledPieces*>(child);
+            if (!sand || child->getName() != "block sand") continue;
             ++cut;
-            EXPECT_NE(clip->getStencil(), nullptr) << "the sand is not cut to the block";
-            ASSERT_EQ(clip->getChildrenCount(), 1u);
+            ASSERT_TRUE(sand->getTexture() == frame->getTexture());
+            EXPECT_EQ(sand->getBlendFunc(), BlendFunc::DISABLE);
+            ASSERT_GT(sand->getVertexCount(), 2) << "no sand laid over the block";
+            const float texW = static_cast<float>(sand->getTexture()->getPixelsWide()) / scale;
+            const float texH = static_cast<float>(sand->getTexture()->getPixelsHigh()) / scale;
             float left = 1e9f, right = -1e9f;
-            for (Node* node : clip->getChildren().at(0)->getChildren()) {
-                auto* copy = dynamic_cast<Sprite*>(node);
-                ASSERT_NE(copy, nullptr);
-                ASSERT_TRUE(copy->getTexture() == frame->getTexture());
-                const Rect box = boxOf(copy);
-                left = std::min(left, box.getMinX());
-                right = std::max(right, box.getMaxX());
-                const Rect part = copy->getTextureRect();
-                const float tileLeft = box.getMinX() - (part.getMinX() - tile.getMinX());
-                const float tileTop = box.getMaxY() + (part.getMinY() - tile.getMinY());
-                EXPECT_LT(offGrid(tileLeft, tile.size.width), 0.01f) << "a copy off the grid at x " << box.getMinX();
-                EXPECT_LT(offGrid(tileTop, tile.size.height), 0.01f) << "a copy off the grid at y " << box.getMaxY();
-                EXPECT_EQ(copy->getBlendFunc(), BlendFunc::DISABLE);
+            for (const V3F_C4B_T2F& v : sand->getVertices()) {
+                left = std::min(left, v.position.x);
+                right = std::max(right, v.position.x);
+                // the copy of the tile a vertex lies in, from its place in the tile
+                const float inTileX = v.texCoords.u * texW - tile.getMinX();
+                const float inTileY = v.texCoords.v * texH - tile.getMinY(); // from the tile's top
+                EXPECT_GE(inTileX, -0.01f);
+                EXPECT_LE(inTileX, tile.size.width + 0.01f);
+                EXPECT_GE(inTileY, -0.01f);
+                EXPECT_LE(inTileY, tile.size.height + 0.01f);
+                EXPECT_LT(offGrid(v.position.x - inTileX, tile.size.width), 0.05f)
+                    << "a copy off the grid at x " << v.position.x;
+                EXPECT_LT(offGrid(v.position.y + inTileY, tile.size.height), 0.05f)
+                    << "a copy off the grid at y " << v.position.y;
             }
             // as wide as one of the blocks laid
             const bool matches = std::any_of(

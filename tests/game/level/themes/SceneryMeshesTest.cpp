@@ -1,0 +1,159 @@
+// The scenery meshes the themes draw their ground and water with: a draw
+// node that leaves itself out of the frames where its shapes are out of
+// view (and draws where any of them shows), and the tiled texture of a
+// sheet frame cut to convex polygons, which covers each polygon exactly
+// once, on the grid, and draws as one batch with the sheet's sprites.
+
+#include "game/level/themes/SceneryMeshes.h"
+
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "support/DirectorTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+class SceneryMeshesTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        scene = Scene::create();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        frame(1.0f / 60);
+    }
+    void TearDown() override {
+        SpriteFrameCache::getInstance()->removeSpriteFrameByName(kTile);
+        DirectorTest::TearDown();
+    }
+
+    // The draw calls and vertices of one drawn frame of the scene.
+    std::pair<ptrdiff_t, ptrdiff_t> drawnFrame() {
+        director->drawScene();
+        Renderer* renderer = director->getRenderer();
+        return {renderer->getDrawnBatches(), renderer->getDrawnVertices()};
+    }
+
+    // A 64 x 32 opaque frame at (16, 8) of a 128 x 64 sheet, in the cache as kTile.
+    Texture2D* addTile() {
+        std::vector<unsigned char> pixels(128 * 64 * 4, 255);
+        auto* texture = new Texture2D();
+        EXPECT_TRUE(texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()),
+                                          Texture2D::PixelFormat::RGBA8888, 128, 64, Size(128, 64)));
+        SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(16, 8, 64, 32)),
+                                                        kTile);
+        texture->autorelease();
+        return texture;
+    }
+
+    static constexpr const char* kTile = "scenery_meshes_test_tile.png";
+    Scene* scene = nullptr;
+};
+
+TEST_F(SceneryMeshesTest, ADrawNodeOfSceneryDrawsOnlyWhereItsShapesShow) {
+    const auto empty = drawnFrame();
+    auto* node = theme::SceneryDrawNode::create();
+    ASSERT_NE(node, nullptr);
+    node->drawSolidRect(Vec2(100, 100), Vec2(200, 150), Color4F(1, 0, 0, 1));
+    node->addUprightGradient(Rect(100, 150, 100, 40), Color4B(0, 0, 255, 200), Color4B(0, 0, 255, 0));
+    scene->addChild(node);
+    const struct {
+        const char* where;
+        Vec2 position;
+        bool drawn;
+    } cases[] = {
+        {"in view", Vec2(0, 0), true},
+        {"past the right edge", Vec2(kWinWidth, 0), false},
+        {"under the bottom", Vec2(0, -200), false},
+        {"its last points in view at the left", Vec2(-195, 0), true},
+        {"its top band in view from below", Vec2(0, -185), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        node->setPosition(c.position);
+        const auto drawn = drawnFrame();
+        EXPECT_EQ(drawn.first - empty.first, c.drawn ? 1 : 0) << "draw calls";
+        EXPECT_EQ(drawn.second - empty.second, c.drawn ? 12 : 0) << "vertices of its two quads";
+    }
+    // Shapes added later widen its box.
+    node->setPosition(Vec2(0, 0));
+    node->drawSolidRect(Vec2(2000, 100), Vec2(2100, 150), Color4F(1, 0, 0, 1));
+    node->setPosition(Vec2(-1900, 0));
+    EXPECT_EQ(drawnFrame().first - empty.first, 1) << "the shape added last is in view";
+}
+
+TEST_F(SceneryMeshesTest, TiledPiecesCoverTheirPolygonsOnTheGridInOneBatchWithTheSheet) {
+    Texture2D* sheet = addTile();
+    const Vec2 grid(10, 5);
+    auto* pieces = theme::TiledPieces::create(kTile, grid, true);
+    ASSERT_NE(pieces, nullptr);
+    EXPECT_EQ(pieces->getTexture(), sheet);
+    EXPECT_EQ(pieces->getBlendFunc(), BlendFunc::DISABLE);
+    // a slope over three columns and two rows of copies, and a band beside it
+    const std::vector<Vec2> slope = {Vec2(20, 20), Vec2(150, 60), Vec2(150, 0), Vec2(20, 0)};
+    const std::vector<Vec2> band = {Vec2(150, 0), Vec2(150, 60), Vec2(200, 60), Vec2(200, 0)};
+    pieces->addConvex(slope);
+    pieces->addConvex(band);
+    const float polygonsArea = 130 * (20 + 60) / 2.0f + 50 * 60;
+
+    const std::vector<V3F_C4B_T2F>& v = pieces->getVertices();
+    ASSERT_GE(v.size(), 6u);
+    for (const V3F_C4B_T2F& p : v) {
+        // the texel a vertex shows, in points of the tile from its top-left
+        const float inX = p.texCoords.u * 128 - 16, inY = p.texCoords.v * 64 - 8;
+        EXPECT_GE(inX, -0.01f);
+        EXPECT_LE(inX, 64.01f);
+        EXPECT_GE(inY, -0.01f);
+        EXPECT_LE(inY, 32.01f);
+        // the copy's corner it lies in, on the grid from (10, 5)
+        const float left = p.position.x - inX, top = p.position.y + inY;
+        const float offX = std::fmod(left - grid.x + 6400, 64.0f), offY = std::fmod(top - grid.y + 6400, 32.0f);
+        EXPECT_LT(std::min(offX, 64 - offX), 0.01f) << "off the grid at x " << p.position.x;
+        EXPECT_LT(std::min(offY, 32 - offY), 0.01f) << "off the grid at y " << p.position.y;
+    }
+    // No piece reaches outside the polygons, and the triangles' areas add
+    // up to theirs: each point of them covered once.
+    for (const V3F_C4B_T2F& p : v) {
+        EXPECT_GE(p.position.x, 20 - 0.01f);
+        EXPECT_LE(p.position.x, 200 + 0.01f);
+        EXPECT_GE(p.position.y, -0.01f);
+        EXPECT_LE(p.position.y, 60 + 0.01f);
+        if (p.position.x < 150 - 0.01f) EXPECT_LE(p.position.y, 20 + (p.position.x - 20) * 40 / 130 + 0.01f);
+    }
+    const std::vector<unsigned short>& indices = pieces->getIndices();
+    ASSERT_EQ(indices.size() % 3, 0u);
+    float area = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Vec3 a = v[indices[i]].position, b = v[indices[i + 1]].position, c = v[indices[i + 2]].position;
+        area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    EXPECT_NEAR(area, polygonsArea, 0.05f);
+    scene->addChild(pieces);
+    const auto alone = drawnFrame();
+    EXPECT_EQ(alone.first, 1) << "one draw call";
+    EXPECT_EQ(alone.second, static_cast<ptrdiff_t>(indices.size())) << "the vertices of its triangles drawn";
+
+    // a sprite of the same sheet drawn after it joins its batch
+    auto* sprite = Sprite::createWithSpriteFrameName(kTile);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(Vec2(300, 200));
+    sprite->setBlendFunc(BlendFunc::DISABLE);
+    scene->addChild(sprite);
+    EXPECT_EQ(drawnFrame().first, alone.first) << "the sheet's sprite drawn in the mesh's batch";
+}
+
+} // namespace
+} // namespace gx::test
