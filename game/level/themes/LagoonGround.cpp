@@ -798,21 +798,43 @@ void Catch_lagoon::addSeabedDepth() {
         std::vector<float> water;
         for (size_t i = 0; i + 1 < fine.size(); ++i)
             water.push_back(waterOverFloorAt(0.5f * (fine[i].x + fine[i + 1].x)));
-        for (float d0 = kBlockSandUnderSurface; d0 < kDeepest + kBand; d0 += kBand) {
-            // the last band reaches down to the sand's foot
-            const bool last = d0 >= kDeepest;
-            for (size_t i = 0; i + 1 < fine.size(); ++i) {
+        // Down each step of the surface, the bands of one colour (as drawn,
+        // in bytes) one under the other are laid as one quad: the bands
+        // never overlap, so the pixels are the same, for far fewer
+        // triangles (the software rasterizer's cost is by the triangle).
+        for (size_t i = 0; i + 1 < fine.size(); ++i) {
+            const gx::Vec2 a = fine[i], b = fine[i + 1];
+            bool open = false;
+            gx::Color4F runColour;
+            float runTopA = 0, runTopB = 0, runLowA = 0, runLowB = 0;
+            const auto close = [&] {
+                if (!open) return;
+                const gx::Vec2 quad[] = {gx::Vec2(a.x, runTopA), gx::Vec2(b.x, runTopB), gx::Vec2(b.x, runLowB),
+                                         gx::Vec2(a.x, runLowA)};
+                shade->drawSolidPoly(quad, 4, runColour);
+                open = false;
+            };
+            for (float d0 = kBlockSandUnderSurface; d0 < kDeepest + kBand; d0 += kBand) {
+                // the last band reaches down to the sand's foot
+                const bool last = d0 >= kDeepest;
                 const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2, water[i]);
-                if (!(colour.a > 0.002f)) continue;
-                const gx::Vec2 a = fine[i], b = fine[i + 1];
                 const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
                 const float lowA = last ? bottom : std::max(bottom, a.y - d0 - kBand);
                 const float lowB = last ? bottom : std::max(bottom, b.y - d0 - kBand);
-                if (topA <= lowA && topB <= lowB) continue;
-                const gx::Vec2 quad[] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
-                                         gx::Vec2(a.x, lowA)};
-                shade->drawSolidPoly(quad, 4, colour);
+                if (!(colour.a > 0.002f) || (topA <= lowA && topB <= lowB)) {
+                    close();
+                    continue;
+                }
+                if (open && gx::Color4B(colour) == gx::Color4B(runColour)) {
+                    runLowA = lowA, runLowB = lowB;
+                    continue;
+                }
+                close();
+                open = true;
+                runColour = colour;
+                runTopA = topA, runTopB = topB, runLowA = lowA, runLowB = lowB;
             }
+            close();
         }
         _groundNode->addChild(shade);
         if (piece.id >= 0) addSlopeLight(surface);
