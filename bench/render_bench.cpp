@@ -1280,6 +1280,10 @@ int main(int argc, char** argv) {
     }
 
     auto makeDirector = [](const Options& o) -> Director* {
+        // The program's own frame buffer (24-bit depth, 8-bit stencil): the
+        // scenes' clipping nodes cut by the stencil, which the default one lacks.
+        GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
+        GLView::setGLContextAttrs(attrs);
         GLViewImpl* view =
             GLViewImpl::createWithBackend("render_bench", o.width, o.height, GLViewImpl::Backend::HEADLESS);
         if (!view) {
