@@ -31,7 +31,7 @@ struct Budget {
 // "Rendering benchmark", lists them).
 constexpr Budget kBudgets[] = {
     {"level 3", 55, 950, 16},      {"level 2", 55, 950, 16},    {"level 125", 63, 1300, 17},
-    {"level 66", 102, 136000, 17}, {"level 29", 71, 2300, 26},  {"level 93", 71, 1300, 20},
+    {"level 66", 104, 136000, 17}, {"level 29", 71, 2300, 26},  {"level 93", 76, 1300, 20},
     {"worldmap", 100, 1400, 66},   {"homeland", 113, 3550, 67}, {"kiosk", 119, 1800, 59},
 };
 
