@@ -15,10 +15,10 @@
 namespace qm {
 
 const ProfileSection kProfileSections[16] = {
-    {"gndjeud48bs", 'd'},  {"dkkkvdnhgjtd", 'd'}, {"kfkjbnn44gfkj", 'd'},  {"grgbdsserefs", 'a'},
-    {"ujfhvndjnjn", 'd'},  {"vkzbdata", 'a'},     {"gdmmbdyrjfk", 'a'},    {"gkdmmbb36ddk", 'd'},
-    {"gkdmmbb36ddk_2", 'd'}, {"gjejncjfheh", 'a'}, {"kdmmvnntsi", 'a'},     {"jgikmacbgter", 'd'},
-    {"ifhomeghnf", 'd'},   {"jfjdhn3gmpxc", 'd'}, {"jjjfurhsnn", 'd'},     {"poraefodrfdp", 'a'},
+    {"gndjeud48bs", 'd'},    {"dkkkvdnhgjtd", 'd'}, {"kfkjbnn44gfkj", 'd'}, {"grgbdsserefs", 'a'},
+    {"ujfhvndjnjn", 'd'},    {"vkzbdata", 'a'},     {"gdmmbdyrjfk", 'a'},   {"gkdmmbb36ddk", 'd'},
+    {"gkdmmbb36ddk_2", 'd'}, {"gjejncjfheh", 'a'},  {"kdmmvnntsi", 'a'},    {"jgikmacbgter", 'd'},
+    {"ifhomeghnf", 'd'},     {"jfjdhn3gmpxc", 'd'}, {"jjjfurhsnn", 'd'},    {"poraefodrfdp", 'a'},
 };
 const char* const kRequiredProfileSections[2] = {"dkkkvdnhgjtd", "kfkjbnn44gfkj"};
 
@@ -122,7 +122,7 @@ bool ProfileTextScan::textByte(char c) {
 }
 
 bool ProfileTextScan::takeText(const char* at, size_t length) {
-    if (_text == Text::None || _text == Text::Other) return true;
+    if (_text == Text::None) return true;
     const char* const end = at + length;
     while (at < end) {
         if (_inEntity) {
@@ -225,6 +225,10 @@ bool ProfileTextScan::endText() {
 bool ProfileTextScan::sortTag() {
     if (++_tags > kMaxTags) return refuse(ProfileRefusal::TooLarge);
     const size_t kept = std::min(_tagLength, sizeof(_tag));
+    // "< /dict>" is an end tag to the parser, "</ dict>" none: the game
+    // writes no blank there.
+    if (kept > 0 && (isBlank(_tag[0]) || (_tag[0] == '/' && kept > 1 && isBlank(_tag[1]))))
+        return refuse(ProfileRefusal::Damaged);
     const bool endTag = kept > 0 && _tag[0] == '/';
     const bool empty = !endTag && _tagLast == '/';
     // The name: up to a blank, a '/' or the end.
@@ -237,6 +241,14 @@ bool ProfileTextScan::sortTag() {
     const bool dict = is("dict");
     const bool table = dict || is("array");
     if (endTag) { // an end tag makes no node
+        // An end tag that closes another element than the open one: the
+        // parser refuses the document there.
+        if (_text == Text::Key && !is("key")) return refuse(ProfileRefusal::Damaged);
+        if (_text == Text::String && !is("string")) return refuse(ProfileRefusal::Damaged);
+        if (_text == Text::Integer && !is("integer")) return refuse(ProfileRefusal::Damaged);
+        if (_text == Text::Real && !is("real")) return refuse(ProfileRefusal::Damaged);
+        if (table && _text == Text::None && !_tables.empty() && _tables.back().dict != dict)
+            return refuse(ProfileRefusal::Damaged);
         if (table && !_tables.empty()) {
             const Table closing = _tables.back();
             const size_t at = indent(_tables.size());
@@ -247,16 +259,15 @@ bool ProfileTextScan::sortTag() {
             if (_tables.size() == _storeDepth) _storeDepth = 0;
             if (_tables.size() == _kioskDepth) _kioskDepth = 0;
             _tables.pop_back();
+            if (_tables.empty()) _rootState = RootState::Closed;
         } else if (_text != Text::None) {
             return endText();
         }
         return true;
     }
-    if (_text != Text::None && _text != Text::Other) {
-        // An element inside a key or a value's text: no profile holds that,
-        // and the parser keeps no text of it.
-        _text = Text::Other;
-    }
+    // An element inside a key or a value's text: no profile holds that, and
+    // the parser keeps no text of it.
+    if (_text != Text::None) return refuse(ProfileRefusal::Damaged);
     if (is("key")) {
         _key.clear();
         if (++_keys > kMaxKeys) return refuse(ProfileRefusal::TooLarge);
@@ -275,13 +286,20 @@ bool ProfileTextScan::sortTag() {
     const bool isTrue = is("true");
     const bool isFalse = is("false");
     if (!table && !isString && !isInteger && !isReal && !isTrue && !isFalse) return true;
+    // The first dictionary is the profile: before it, and once it closed,
+    // the parser keeps no value (a list before it is none either).
+    if (_rootState != RootState::Open) {
+        if (!dict || _rootState == RootState::Closed) return true;
+        _rootState = RootState::Open;
+    }
     if (!countEntry()) return false;
     const bool section = _tables.size() == 1;
     if (section) {
         const char kind = dict ? 'd' : table ? 'a' : isString ? 's' : isInteger ? 'i' : isReal ? 'r' : 'b';
         for (size_t i = 0; i < sizeof(kProfileSections) / sizeof(kProfileSections[0]); ++i)
             if (_sectionKey == kProfileSections[i].name) {
-                if (_sectionKinds.empty()) _sectionKinds.assign(sizeof(kProfileSections) / sizeof(kProfileSections[0]), 0);
+                if (_sectionKinds.empty())
+                    _sectionKinds.assign(sizeof(kProfileSections) / sizeof(kProfileSections[0]), 0);
                 _sectionKinds[i] = kind;
             }
     }
@@ -315,6 +333,7 @@ bool ProfileTextScan::sortTag() {
     if (_tables.size() == _storeDepth) _storeDepth = 0;
     if (_tables.size() == _kioskDepth) _kioskDepth = 0;
     _tables.pop_back();
+    if (_tables.empty()) _rootState = RootState::Closed;
     return true;
 }
 
@@ -327,17 +346,62 @@ bool ProfileTextScan::take(const char* bytes, size_t length) {
         // The bytes of a tag, until its end (which may come in the next
         // piece).
         if (_inTag) {
+            // The first bytes of a tag say whether it is a declaration or a
+            // comment, which end only at "?>" or "-->" (the parser reads
+            // them so), or a character section (never in a profile).
+            while (at < end && _verbatim == 0 && _tagLength < 8 && *at != '>') {
+                const char c = *at++;
+                if (c == '<') return refuse(ProfileRefusal::Damaged);
+                _tag[_tagLength++] = c;
+                _tagLast = c;
+                _quotes += c == '"' ? 1 : 0;
+                _apostrophes += c == '\'' ? 1 : 0;
+                ++_run;
+                if (_tagLength == 1 && c == '?') _verbatim = '?';
+                if (_tagLength == 3 && std::memcmp(_tag, "!--", 3) == 0) _verbatim = '-';
+                if (_tagLength == 8 && std::memcmp(_tag, "![CDATA[", 8) == 0) return refuse(ProfileRefusal::Damaged);
+                // A declaration or comment inside a key's or value's text
+                // splits it for the parser: no profile holds that.
+                if (_verbatim != 0 && _text != Text::None) return refuse(ProfileRefusal::Damaged);
+            }
+            if (_verbatim != 0) {
+                bool closed = false;
+                while (at < end && !closed) {
+                    const char c = *at++;
+                    closed = c == '>' && _tagLast == (_verbatim == '?' ? '?' : '-') &&
+                             (_verbatim == '?' ? _tagLength >= 2 : _tagBeforeLast == '-' && _tagLength >= 5);
+                    _tagBeforeLast = _tagLast;
+                    _tagLast = c;
+                    ++_tagLength;
+                    if (++_run > kMaxRun) return refuse(ProfileRefusal::TooLarge);
+                }
+                if (!closed) break;
+                // A node each.
+                _inTag = false;
+                _verbatim = 0;
+                if (++_tags > kMaxTags || ++_elements > kMaxElements) return refuse(ProfileRefusal::TooLarge);
+                continue;
+            }
+            if (at >= end) break;
             const char* close = static_cast<const char*>(std::memchr(at, '>', static_cast<size_t>(end - at)));
             const char* const spanEnd = close == nullptr ? end : close;
             const size_t span = static_cast<size_t>(spanEnd - at);
             // "<<" or "<key<": no XML holds that.
             if (std::memchr(at, '<', span) != nullptr) return refuse(ProfileRefusal::Damaged);
             for (size_t i = 0; i < span && _tagLength + i < sizeof(_tag); ++i) _tag[_tagLength + i] = at[i];
+            if (std::memchr(at, '"', span) != nullptr || std::memchr(at, '\'', span) != nullptr)
+                for (size_t i = 0; i < span; ++i) {
+                    _quotes += at[i] == '"' ? 1 : 0;
+                    _apostrophes += at[i] == '\'' ? 1 : 0;
+                }
             _tagLength += span;
             if (span > 0) _tagLast = spanEnd[-1];
             _run += span;
             if (_run > kMaxRun) return refuse(ProfileRefusal::TooLarge);
             if (close == nullptr) break;
+            // A '>' inside an attribute's quotes: the parser reads on, the
+            // scan would not (no profile's tag holds one).
+            if (_quotes % 2 != 0 || _apostrophes % 2 != 0) return refuse(ProfileRefusal::Damaged);
             at = close + 1;
             _inTag = false;
             if (!sortTag()) return false;
@@ -354,6 +418,9 @@ bool ProfileTextScan::take(const char* bytes, size_t length) {
         _inTag = true;
         _tagLength = 0;
         _tagLast = 0;
+        _tagBeforeLast = 0;
+        _quotes = 0;
+        _apostrophes = 0;
         at = tag + 1;
     }
     return true;
@@ -423,8 +490,7 @@ std::string packProfileText(const std::string& text) {
     return packed;
 }
 
-UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, size_t maxUnpacked,
-                                  std::string* text) {
+UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, size_t maxUnpacked, std::string* text) {
     UnpackedProfile result;
     auto refuse = [&result, text](ProfileRefusal why, std::string line) {
         result.refusal = why;
@@ -450,18 +516,18 @@ UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, s
     bool overCap = false;
     bool ended = false; // the text ends at its NUL, as the parser reads it
     std::string scratch;
-    const bool inflated = inflateStream(decoded, static_cast<size_t>(length), std::numeric_limits<size_t>::max(),
-                                        text != nullptr ? *text : scratch,
-                                        [&](const char* piece, size_t size) {
-                                            result.unpacked += size;
-                                            overCap = result.unpacked > maxUnpacked;
-                                            if (overCap) return false;
-                                            if (ended) return true;
-                                            const char* nul = static_cast<const char*>(std::memchr(piece, '\0', size));
-                                            ended = nul != nullptr;
-                                            return scan.take(piece, ended ? static_cast<size_t>(nul - piece) : size);
-                                        },
-                                        text != nullptr);
+    const bool inflated = inflateStream(
+        decoded, static_cast<size_t>(length), std::numeric_limits<size_t>::max(), text != nullptr ? *text : scratch,
+        [&](const char* piece, size_t size) {
+            result.unpacked += size;
+            overCap = result.unpacked > maxUnpacked;
+            if (overCap) return false;
+            if (ended) return true;
+            const char* nul = static_cast<const char*>(std::memchr(piece, '\0', size));
+            ended = nul != nullptr;
+            return scan.take(piece, ended ? static_cast<size_t>(nul - piece) : size);
+        },
+        text != nullptr);
     free(decoded);
     const std::string after = " after " + std::to_string(result.unpacked) + " bytes unpacked";
     if (overCap) return refuse(ProfileRefusal::TooLarge, "its text is beyond the cap" + after);

@@ -33,7 +33,10 @@ enum class ProfileRefusal { None, Damaged, TooLarge, TooManyZombies };
 // - a whole profile that prints to more than kMaxUnpackedProfileBytes, a
 //   key/value store section that prints to more than kMaxRestoredStoreBytes;
 // - a real that is not finite or beyond kMaxProfileRealMagnitude (damaged);
-// - a '<' inside a tag (damaged: no XML holds that);
+// - a '<' inside a tag, an element, comment or declaration inside a key or
+//   a value, an end tag of another element than the open one, a '>' inside
+//   a tag's quotes, a character section (damaged: the parser would refuse
+//   the text or read it otherwise, and the game writes none of these);
 // and, once the whole text is read (finish), the two sections a restore
 // needs and the kind of every known section. A refused profile costs what
 // was unpacked until the refusal, never the parse of it.
@@ -58,7 +61,7 @@ public:
     size_t printedBytes() const { return _printed; }
 
 private:
-    enum class Text { None, Key, String, Integer, Real, Other };
+    enum class Text { None, Key, String, Integer, Real };
 
     bool refuse(ProfileRefusal why) {
         _refusal = why;
@@ -97,8 +100,17 @@ private:
     char _tag[16] = {};
     size_t _tagLength = 0;
     char _tagLast = 0;
+    char _tagBeforeLast = 0;
     bool _inTag = false;
+    // A declaration ('?') or comment ('-') being read, to its end; the
+    // quotes of the tag so far.
+    char _verbatim = 0;
+    size_t _quotes = 0;
+    size_t _apostrophes = 0;
     std::vector<Table> _tables;
+    // The profile's own dictionary: not met yet, open, or closed.
+    enum class RootState { Before, Open, Closed };
+    RootState _rootState = RootState::Before;
     // The element whose text is read, the bytes of it decoded, the bytes the
     // printer writes for them, a number's text, and an entity cut by a piece.
     Text _text = Text::None;
@@ -150,8 +162,7 @@ struct UnpackedProfile {
 // the first fault. The text goes to `text` when given (empty on a refusal).
 // Packed text longer than maxPacked, or unpacking to more than maxUnpacked,
 // is refused as too large.
-UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, size_t maxUnpacked,
-                                  std::string* text);
+UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, size_t maxUnpacked, std::string* text);
 
 // Packs a profile's property-list text as the game uploads one (a zlib
 // stream of it, its final NUL included, in Base64); empty when it cannot.

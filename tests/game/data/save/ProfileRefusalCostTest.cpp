@@ -194,8 +194,12 @@ TEST_F(ProfileRefusalCostTest, EveryFaultIsRefusedWhileTheDownloadUnpacks) {
     };
     std::string header = document(general + misc + "<key>gkdmmbb36ddk</key><dict><key>a</key><true/></dict>\n");
     while (header.size() < 1000) header.insert(header.size() - 18, "<key>b</key><true/>\n");
-    // A stray '<' in the document's header, before the profile's dictionary.
-    header.insert(header.find("?>"), "<");
+    // A stray '<' in the document's header, before the profile's
+    // dictionary: in the plist tag the text is no XML; in the declaration
+    // (which ends only at "?>") it is, and the profile is taken.
+    std::string strayInDeclaration = header;
+    strayInDeclaration.insert(strayInDeclaration.find("?>"), "<");
+    header.insert(header.find("\">") + 1, "<");
     const struct {
         const char* what;
         std::string text;
@@ -220,7 +224,21 @@ TEST_F(ProfileRefusalCostTest, EveryFaultIsRefusedWhileTheDownloadUnpacks) {
          document(general + misc + bulk + "<key>jgikmacbgter</key><dict><key>r</key><real>nan</real></dict>\n"),
          Refusal::Damaged},
         {"15.7 KB of 1e300 reals", document(general + misc + reals), Refusal::Damaged},
-        {"a stray '<' in a 1 KB header", header, Refusal::Damaged},
+        // Texts the parser reads otherwise than their tags suggest: the
+        // needed section after the profile's dictionary closed (the parser
+        // keeps nothing there), a declaration that runs on to a later "?>",
+        // an end tag written "< /dict>". (Each was passed on to the parse
+        // before.)
+        {"a section after the profile's dictionary", document(general + bulk + "</dict>\n<dict>\n" + misc),
+         Refusal::Damaged},
+        {"a declaration that runs on",
+         "<?xml version=\"1.0\">\n<plist version=\"1.0\">\n<dict>\n" + general + misc + bulk +
+             "</dict>\n</plist>\n?>\n",
+         Refusal::TooLarge}, // its run, longer than any text, is the limit it passes first
+        {"an end tag written \"< /dict>\"",
+         document("<key>dkkkvdnhgjtd</key><dict><key>gndjeud5</key><integer>80</integer>< /dict>\n" + misc + bulk),
+         Refusal::Damaged},
+        {"a stray '<' in the plist tag of a 1 KB profile", header, Refusal::Damaged},
     };
     for (const auto& c : cases) {
         const std::string packed = packedText(c.text);
@@ -235,6 +253,7 @@ TEST_F(ProfileRefusalCostTest, EveryFaultIsRefusedWhileTheDownloadUnpacks) {
     // The bulk alone is a profile the game takes: each refusal is its fault's.
     const Cost taken = refusalCost(packedText(document(general + misc + bulk)));
     EXPECT_FALSE(taken.refused);
+    EXPECT_FALSE(refusalCost(packedText(strayInDeclaration)).refused);
 }
 
 } // namespace
