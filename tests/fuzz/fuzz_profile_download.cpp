@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qm::unpackProfileText(packed, qm::kMaxPackedProfileBytes, qm::kMaxUnpackedProfileBytes, nullptr);
     // The same reason, or the server's pass of a text whose parse gives no
     // profile (the server does not parse).
-    GX_FUZZ_CHECK(server.refusal == refusal || (server.refusal == qm::ProfileRefusal::None &&
-                                                 refusal == SaveLoadWrapper::ProfileRefusal::Damaged));
+    GX_FUZZ_CHECK(server.refusal == refusal ||
+                  (server.refusal == qm::ProfileRefusal::None && refusal == SaveLoadWrapper::ProfileRefusal::Damaged));
     return 0;
 }

@@ -29,12 +29,19 @@ namespace {
 using nlohmann::json;
 
 const char* const kRoutes[] = {
-    "newSession",      "bind",           "profile/upload", "profile/download",     "profile/lastTS",
-    "sysTime",         "account/new",    "account/info",   "account/perfect",      "account/tenAward",
-    "titan/hades",     "monthly/info",   "monthly/accept", "designation/finish",   "boss/XChallenge",
-    "event/list",      "event/finish",   "piece/info",     "piece/get",            "piece/exchange",
-    "product/buy",     "account/jewelConsume",             "product/orderQuery",   "gift/list",
-    "notice/fetch",    "leaderboard",
+    "newSession",         "bind",
+    "profile/upload",     "profile/download",
+    "profile/lastTS",     "sysTime",
+    "account/new",        "account/info",
+    "account/perfect",    "account/tenAward",
+    "titan/hades",        "monthly/info",
+    "monthly/accept",     "designation/finish",
+    "boss/XChallenge",    "event/list",
+    "event/finish",       "piece/info",
+    "piece/get",          "piece/exchange",
+    "product/buy",        "account/jewelConsume",
+    "product/orderQuery", "gift/list",
+    "notice/fetch",       "leaderboard",
 };
 constexpr size_t kRouteCount = sizeof(kRoutes) / sizeof(kRoutes[0]);
 
@@ -161,9 +168,14 @@ Server& server() {
         const Reply r = made->connection->post("newSession", session.dump(), "application/json");
         const json reply = json::parse(r.body, nullptr, false);
         made->token = reply.is_object() ? reply.value("sessionToken", "") : "";
-        const json account = {{"sessionToken", made->token}, {"gameId", "0001"},  {"jewel_nums", 100},
-                              {"perfect_nums", 0},           {"cum_consume", 0},  {"cum_charge", 0},
-                              {"designation_ids", json::array()}, {"event_ids", json::array()}};
+        const json account = {{"sessionToken", made->token},
+                              {"gameId", "0001"},
+                              {"jewel_nums", 100},
+                              {"perfect_nums", 0},
+                              {"cum_consume", 0},
+                              {"cum_charge", 0},
+                              {"designation_ids", json::array()},
+                              {"event_ids", json::array()}};
         (void)made->connection->post("account/new", account.dump(), "application/json");
         std::atexit([] {
             Server& s = server();

@@ -240,6 +240,15 @@ bool ProfileTextScan::sortTag() {
     };
     const bool dict = is("dict");
     const bool table = dict || is("array");
+    // Only the elements of a property list (and a document type): another
+    // element, or an end tag with more than blanks after its name, is read
+    // by the parser in ways a scan of tags does not follow.
+    const bool known =
+        table || is("plist") || is("key") || is("string") || is("integer") || is("real") || is("true") || is("false");
+    if (!known && !(kept > 0 && _tag[0] == '!')) return refuse(ProfileRefusal::Damaged);
+    if (endTag)
+        for (const char* c = name + nameLength; c < _tag + kept; ++c)
+            if (!isBlank(*c)) return refuse(ProfileRefusal::Damaged);
     if (endTag) { // an end tag makes no node
         // An end tag that closes another element than the open one: the
         // parser refuses the document there.
