@@ -166,8 +166,8 @@ UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, s
 
 // Packs a profile's property-list text as the game uploads one (a zlib
 // stream of it, its final NUL included, in Base64); empty when it cannot.
-// The game packs through SaveLoadWrapper::packProfile; the local server's
-// tools and tests make their profiles with this.
+// The game packs through SaveLoadWrapper::packProfile.
+// not called in play: the fuzz targets and their seeds pack texts with it
 std::string packProfileText(const std::string& text);
 
 // Inflates a zlib stream into `out`, handing each piece to `accept` first
