@@ -28,8 +28,11 @@ for t in "${targets[@]}"; do
   work="$BUILD/fuzz-work/$name"
   mkdir -p "$work/corpus" "$work/crashes"
   echo "== $t: $RUNS executions"
+  # A target's own flags, when it has any (tests/fuzz/<target>.flags).
+  own=""
+  [ -f "$ROOT/tests/fuzz/$t.flags" ] && own="$(grep -v '^#' "$ROOT/tests/fuzz/$t.flags" | tr '\n' ' ')"
   if ! "$BUILD/fuzz/$t" -runs="$RUNS" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$work/crashes/" ${FUZZ_ARGS:-} "$work/corpus" "$BUILD/fuzz-corpus/$name" \
+       -artifact_prefix="$work/crashes/" $own ${FUZZ_ARGS:-} "$work/corpus" "$BUILD/fuzz-corpus/$name" \
        2>"$work/log.txt"; then
     echo "$t: FAILED (see $work/log.txt and $work/crashes/)"
     status=1

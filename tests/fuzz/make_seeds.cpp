@@ -10,6 +10,7 @@
 #include "engine/files/PlistWriter.h"
 #include "engine/files/ZipUtils.h"
 #include "engine/network/HttpCookie.h"
+#include "game/core/profile/ProfileScan.h"
 
 #include "files/BinaryPlistBuilder.h"
 #include "renderer/ImageTestSupport.h"
@@ -299,6 +300,139 @@ void cookieSeeds() {
                     "c=; Expires=Thu, 01 Jan 1970 00:00:00 GMT\n"));
 }
 
+// The bodies the game sends its server, as the server tests send them.
+const char* const kRequestBodies[][2] = {
+    {"newSession", R"({"accessToken":"","facebookToken":null,"sessionToken":"","userData":{"clientPlatform":2,)"
+                   R"("deviceId":"device-1","deviceModel":"pc","deviceName":"linux","deviceOS":"linux",)"
+                   R"("gameId":"0001","parseInstallationId":null,"versionString":"4.4.0"}})"},
+    {"account/new", R"({"cum_charge":60,"cum_consume":0,"designation_ids":["designation0002","bogus"],)"
+                    R"("event_ids":["event0019"],"jewel_nums":1000,"monthly_card":{"buy_dt":"20261225",)"
+                    R"("buy_ts":"000000000","last_accept_dt":"","status":"10"},"perfect_nums":7})"},
+    {"bind", R"({"email":"player@example.com","password":"0123456789ABCDEF0123456789ABCDEF","udid":"device-1"})"},
+    {"profile/download", R"({"device_udid":"device-1"})"},
+    {"product/buy", R"({"order_id":"order-1","product_id":"product0001"})"},
+    {"account/jewelConsume", R"({"jewel_nums":2,"order_id":"order-2"})"},
+    {"product/orderQuery", R"({"order_id":"order-1"})"},
+    {"piece/get", R"({"piece_id":"piece0001","piece_nums":4})"},
+    {"piece/exchange", R"({"piece_id":"piece0001"})"},
+    {"event/finish", R"({"event_id":"event0019"})"},
+    {"designation/finish", R"({"designation_id":"designation0002"})"},
+    {"boss/XChallenge", R"({"map_index":1})"},
+    {"sysTime", R"({})"},
+};
+
+// A profile text as the game prints one: the two sections a restore needs
+// and `body` beside them.
+std::string profileText(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "    <key>dkkkvdnhgjtd</key>\n    <dict>\n        <key>gndjeud5</key>\n        <integer>80</integer>\n"
+           "    </dict>\n    <key>kfkjbnn44gfkj</key>\n    <dict>\n        <key>gkmnff6</key>\n"
+           "        <integer>5000</integer>\n    </dict>\n" +
+           body + "</dict>\n</plist>\n";
+}
+
+void serverSeeds() {
+    const std::string upload = R"({"profile":")" + qm::packProfileText(profileText("")) + R"(","udid":"device-1"})";
+    int n = 0;
+    for (const auto& body : kRequestBodies) {
+        const std::string text = body[1];
+        put("server_request", "request-" + std::to_string(n) + ".bin",
+            std::string(1, static_cast<char>(n)) + "POST /" + body[0] +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                std::to_string(text.size()) + "\r\n\r\n" + text);
+        ++n;
+    }
+    put("server_request", "chunked.bin",
+        std::string("\x07") + "POST /profile/upload HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n" +
+            "10\r\n" + upload.substr(0, 16) + "\r\n0\r\n\r\n");
+    put("server_request", "continue-keepalive.bin",
+        std::string("\x3f") +
+            "POST /sysTime HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n{}" +
+            "GET /health HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    put("server_request", "leaderboard.bin",
+        std::string("\x05") + "POST /leaderboard HTTP/1.1\r\nHost: h\r\nContent-Length: 41\r\n\r\n" +
+            "player=p1&score=5&nonce=1.0&hash=ABCDEF01");
+    // The routes: the first byte names the route (its place in the target's
+    // list), the rest is the body.
+    const char* const routes[] = {"newSession",         "bind",
+                                  "profile/upload",     "profile/download",
+                                  "profile/lastTS",     "sysTime",
+                                  "account/new",        "account/info",
+                                  "account/perfect",    "account/tenAward",
+                                  "titan/hades",        "monthly/info",
+                                  "monthly/accept",     "designation/finish",
+                                  "boss/XChallenge",    "event/list",
+                                  "event/finish",       "piece/info",
+                                  "piece/get",          "piece/exchange",
+                                  "product/buy",        "account/jewelConsume",
+                                  "product/orderQuery", "gift/list",
+                                  "notice/fetch",       "leaderboard"};
+    auto routeIndex = [&routes](const std::string& path) {
+        for (size_t i = 0; i < sizeof(routes) / sizeof(routes[0]); ++i)
+            if (path == routes[i]) return static_cast<char>(i);
+        return char(0);
+    };
+    for (const auto& body : kRequestBodies)
+        put("server_routes", "route-" + std::to_string(static_cast<int>(routeIndex(body[0]))) + ".bin",
+            std::string(1, routeIndex(body[0])) + body[1]);
+    put("server_routes", "profile-upload.bin", std::string(1, routeIndex("profile/upload")) + upload);
+    put("server_routes", "leaderboard.bin",
+        std::string(1, routeIndex("leaderboard")) + "player=p1&score=5&nonce=1.0&hash=ABCDEF01");
+    for (const char* path : {"profile/lastTS", "account/info", "monthly/info", "event/list", "piece/info", "gift/list",
+                             "notice/fetch", "account/perfect", "account/tenAward", "monthly/accept"})
+        put("server_routes", "empty-" + std::to_string(static_cast<int>(routeIndex(path))) + ".bin",
+            std::string(1, routeIndex(path)) + "{}");
+}
+
+// The game's profile download: the first byte 1 packs the text, 0 takes it
+// as packed.
+void profileSeeds() {
+    const struct {
+        const char* name;
+        std::string body;
+    } texts[] = {
+        {"needed", ""},
+        {"store",
+         "    <key>gkdmmbb36ddk_2</key>\n    <dict>\n        <key>note</key>\n        <string>a &amp; b</string>\n"
+         "        <key>ratio</key>\n        <real>0.5000000</real>\n        <key>on</key>\n        <true/>\n"
+         "    </dict>\n"},
+        {"collection", "    <key>vkzbdata</key>\n    <array>\n        <dict>\n            <key>id</key>\n"
+                       "            <integer>1</integer>\n        </dict>\n        <dict/>\n    </array>\n"},
+        {"kiosk",
+         "    <key>ujfhvndjnjn</key>\n    <dict>\n        <key>zombies</key>\n        <array/>\n    </dict>\n"},
+        {"flags",
+         "    <key>gkdmmbb36ddk</key>\n    <dict>\n        <key>tutorial_1</key>\n        <true/>\n    </dict>\n"},
+        {"nan",
+         "    <key>jgikmacbgter</key>\n    <dict>\n        <key>r</key>\n        <real>nan</real>\n    </dict>\n"},
+        {"long-key", "    <key>jgikmacbgter</key>\n    <dict>\n        <key>" + std::string(257, 'k') +
+                         "</key>\n        <true/>\n    </dict>\n"},
+        {"wrong-kind", "    <key>vkzbdata</key>\n    <string>not a list</string>\n"},
+    };
+    for (const auto& t : texts) put("profile_download", std::string(t.name) + ".txt", "\x01" + profileText(t.body));
+    put("profile_download", "packed.txt", "\x04" + qm::packProfileText(profileText(texts[1].body)));
+    put("profile_download", "stray-lt.txt", "\x01<?xml version=\"1.0\" <?>\n<plist><dict/></plist>");
+}
+
+// The server's replies as the game reads them.
+void replySeeds() {
+    const char* const replies[] = {
+        R"({"accessToken":"a","sessionToken":"0123456789abcdef","user":"user-1"})",
+        R"({"cum_charge":60,"cum_consume":80,"designation_ids":["designation0002"],"eventFinishedForClientList":)"
+        R"([{"event_id":"event0019","finish_dt":"20261225"}],"hasSync":true,"invalid_flg":"0","invalid_res":"",)"
+        R"("jewel_nums":1000,"monthly_card":{"buy_dt":"20261225","buy_ts":"000000000","last_accept_dt":"",)"
+        R"("status":"10"},"perfect_nums":7})",
+        R"({"pieceInfoForClientList":[{"piece_id":"piece0001","piece_nums":4},{"piece_id":"piece0003","piece_nums":10}]})",
+        R"({"eventCategoryForClientList":[{"id":3,"name":"n","icon":"i","cycle_type":1,"eventForClientList":)"
+        R"([{"id":"event0019","type":2,"standard":10,"awardForClientList":[{"storeType":1,"subType":-3,"num":5}]}]}]})",
+        R"({"sysTime":"20261225 080000"})",
+        R"({"error":{"code":"41"}})",
+        R"({"profile":"eJzLSM3JyQcABiwCFQ=="})",
+        R"({"lastUlTs":"20261225080000"})",
+    };
+    int n = 0;
+    for (const char* reply : replies) put("server_replies", "reply-" + std::to_string(n++) + ".json", reply);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -316,6 +450,9 @@ int main(int argc, char** argv) {
     utfSeeds();
     ninePatchSeeds();
     cookieSeeds();
+    serverSeeds();
+    profileSeeds();
+    replySeeds();
     std::printf("make_fuzz_seeds: %d seeds in %s\n", g_written, g_root.c_str());
     return 0;
 }

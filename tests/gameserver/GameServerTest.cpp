@@ -1,7 +1,7 @@
 #include "gameserver/GameServerSupport.h"
 
 #include "support/LocalHttpServer.h"
-#include "game/data/save/ProfileLimits.h"
+#include "game/core/profile/ProfileLimits.h"
 #include "tools/gameserver/ErrorCodes.h"
 #include "tools/gameserver/ServerStartup.h"
 #include "tools/gameserver/store/SqliteStore.h"

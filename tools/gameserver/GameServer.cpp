@@ -1,6 +1,6 @@
 #include "tools/gameserver/GameServer.h"
 
-#include "game/data/save/ProfileLimits.h"
+#include "game/core/profile/ProfileLimits.h"
 #include "tools/gameserver/Leaderboard.h"
 #include "tools/gameserver/RequestChecks.h"
 #include "tools/gameserver/Rules.h"

@@ -374,8 +374,8 @@ std::string frameTopsJson(const std::vector<std::pair<std::string, std::vector<i
                           const std::vector<ArtRecipe>& recipes) {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [name, tops] : frames) {
-        const auto recipe =
-            std::find_if(recipes.begin(), recipes.end(), [&](const ArtRecipe& r) { return r.name == name; });
+        const auto recipe = std::find_if(recipes.begin(), recipes.end(),
+                                         [&frame = name](const ArtRecipe& r) { return r.name == frame; });
         nlohmann::json entry;
         entry["size"] = {recipe->width, recipe->height};
         entry["tops"] = tops;

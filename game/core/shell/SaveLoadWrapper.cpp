@@ -597,33 +597,7 @@ bool SaveLoadWrapper::inflateBytes(const unsigned char* in, size_t length, size_
 
 bool SaveLoadWrapper::inflateBytes(const unsigned char* in, size_t length, size_t maxSize, std::string& out,
                                    const std::function<bool(const char*, size_t)>& accept) {
-    out.clear();
-    if (in == nullptr || length == 0) return false;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return false;
-    stream.next_in = const_cast<unsigned char*>(in);
-    stream.avail_in = static_cast<uInt>(length);
-    int rc = Z_OK;
-    unsigned char chunk[16384];
-    while (rc == Z_OK) {
-        stream.next_out = chunk;
-        stream.avail_out = sizeof(chunk);
-        rc = inflate(&stream, Z_NO_FLUSH);
-        const size_t produced = sizeof(chunk) - stream.avail_out;
-        if (out.size() + produced > maxSize || (accept && !accept(reinterpret_cast<const char*>(chunk), produced))) {
-            rc = Z_MEM_ERROR;
-            break;
-        }
-        out.append(reinterpret_cast<const char*>(chunk), produced);
-        // Input used up before the stream ended: truncated.
-        if (rc == Z_OK && stream.avail_in == 0 && produced < sizeof(chunk)) {
-            rc = Z_BUF_ERROR;
-            break;
-        }
-    }
-    inflateEnd(&stream);
-    if (rc != Z_STREAM_END) out.clear();
-    return rc == Z_STREAM_END;
+    return inflateStream(in, length, maxSize, out, accept);
 }
 
 void SaveLoadWrapper::setMaxInflatedSize(size_t bytes) {

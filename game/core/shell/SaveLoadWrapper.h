@@ -8,6 +8,7 @@
 // current form when first read. Every write replaces its file atomically.
 
 #include "engine/base/Value.h"
+#include "game/core/profile/ProfileScan.h"
 
 #include <cstddef>
 #include <functional>
@@ -146,7 +147,7 @@ public:
     static bool getUploadFilesFromGame(gx::Data& out);
     static bool getDownloadFilesTOGame(const std::string& packed);
     // Why a downloaded profile was refused; the player is told which.
-    enum class ProfileRefusal { None, Damaged, TooLarge, TooManyZombies };
+    using ProfileRefusal = qm::ProfileRefusal;
     // Unpacks and checks a downloaded profile (GameData::checkProfile): the
     // profile, or an empty map and the reason, logged once. Reads nothing
     // but its argument and the caps: it may run on any thread.

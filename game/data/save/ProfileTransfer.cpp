@@ -7,7 +7,7 @@
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/data/save/OldData.h"
-#include "game/data/save/ProfileLimits.h"
+#include "game/core/profile/ProfileLimits.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/data/save/RestoredRanges.h"
 #include "game/core/shell/SaveLoadWrapper.h"
@@ -28,16 +28,6 @@ gx::ValueMap& pending() {
 }
 
 using Type = gx::Value::Type;
-
-// The profile sections and their kinds.
-const std::pair<const char*, Type> kSections[] = {
-    {"gndjeud48bs", Type::MAP},     {"dkkkvdnhgjtd", Type::MAP},  {"kfkjbnn44gfkj", Type::MAP},
-    {"grgbdsserefs", Type::VECTOR}, {"ujfhvndjnjn", Type::MAP},   {"vkzbdata", Type::VECTOR},
-    {"gdmmbdyrjfk", Type::VECTOR},  {"gkdmmbb36ddk", Type::MAP},  {"gkdmmbb36ddk_2", Type::MAP},
-    {"gjejncjfheh", Type::VECTOR},  {"kdmmvnntsi", Type::VECTOR}, {"jgikmacbgter", Type::MAP},
-    {"ifhomeghnf", Type::MAP},      {"jfjdhn3gmpxc", Type::MAP},  {"jjjfurhsnn", Type::MAP},
-    {"poraefodrfdp", Type::VECTOR},
-};
 
 const char* const kOldKeys[] = {
     "ifhomeghnf",    "kfkjbnn44gfkj", "grgbdsserefs",   "gdmmbdyrjfk",     "dkkkvdnhgjtd",  "ujfhvndjnjn",
@@ -115,20 +105,26 @@ gx::ValueMap GameData::exportProfile() {
 }
 
 GameData::ProfileCheck GameData::checkProfile(const gx::ValueMap& profile) {
-    for (const char* required : {"dkkkvdnhgjtd", "kfkjbnn44gfkj"}) {
+    for (const char* required : qm::kRequiredProfileSections) {
         const auto it = profile.find(required);
         if (it == profile.end() || it->second.getType() != Type::MAP) {
             gx::logAt(gx::LogLevel::Warning, "a profile without its section %s was refused", required);
             return ProfileCheck::Damaged;
         }
     }
-    for (const auto& section : kSections) {
-        const auto it = profile.find(section.first);
-        if (it != profile.end() && it->second.getType() != section.second) {
-            gx::logAt(gx::LogLevel::Warning, "a profile whose section %s is of another kind was refused",
-                      section.first);
+    for (const auto& section : qm::kProfileSections) {
+        const auto it = profile.find(section.name);
+        if (it != profile.end() && it->second.getType() != (section.kind == 'd' ? Type::MAP : Type::VECTOR)) {
+            gx::logAt(gx::LogLevel::Warning, "a profile whose section %s is of another kind was refused", section.name);
             return ProfileCheck::Damaged;
         }
+    }
+    // No value the game writes is a real like this: the profile is not one
+    // of its own, and converting such a value is undefined. Checked before
+    // the sizes, which print each real to count it.
+    if (!restored::realsAreSane(profile)) {
+        gx::logAt(gx::LogLevel::Warning, "a profile holding a real that is not finite or out of range was refused");
+        return ProfileCheck::Damaged;
     }
     // Tables longer, or keys and texts longer, than play ever makes them
     // would take the restore seconds on the main thread, fill the data
@@ -146,12 +142,6 @@ GameData::ProfileCheck GameData::checkProfile(const gx::ValueMap& profile) {
                   "more than %d bytes, was refused",
                   static_cast<int>(qm::kMaxRestoredStoreBytes));
         return ProfileCheck::TooLarge;
-    }
-    // No value the game writes is a real like this: the profile is not one
-    // of its own, and converting such a value is undefined.
-    if (!restored::realsAreSane(profile)) {
-        gx::logAt(gx::LogLevel::Warning, "a profile holding a real that is not finite or out of range was refused");
-        return ProfileCheck::Damaged;
     }
     return ProfileCheck::Restorable;
 }
@@ -295,55 +285,24 @@ bool SaveLoadWrapper::packProfile(const gx::ValueMap& profile, std::string& pack
 }
 
 gx::ValueMap SaveLoadWrapper::unpackProfile(const std::string& packed, ProfileRefusal* refusal) {
-    auto refuse = [refusal](ProfileRefusal why, const char* format, size_t size) {
-        gx::logAt(gx::LogLevel::Warning, format, size);
-        if (refusal != nullptr) *refusal = why;
-        return gx::ValueMap();
-    };
     if (refusal != nullptr) *refusal = ProfileRefusal::None;
-    if (packed.empty())
-        return refuse(ProfileRefusal::Damaged, "a downloaded profile was refused: it is empty (%zu bytes)", 0);
-    if (packed.size() > s_maxPackedBytes)
-        return refuse(ProfileRefusal::TooLarge, "a downloaded profile was refused: %zu bytes packed, beyond the cap",
-                      packed.size());
-    unsigned char* decoded = nullptr;
-    const int length = gx::base64Decode(reinterpret_cast<const unsigned char*>(packed.data()),
-                                        static_cast<unsigned int>(packed.size()), &decoded);
-    if (decoded == nullptr || length <= 0) {
-        free(decoded);
-        return refuse(ProfileRefusal::Damaged, "a downloaded profile was refused: %zu bytes that are not Base64",
-                      packed.size());
-    }
-    // The text is read as it comes: one that cannot be a profile within the
-    // limits stops the unpacking there, before the rest of it is inflated
-    // and long before it is parsed.
-    restored::ProfileTextScan scan;
-    size_t unpacked = 0;
-    bool tooLarge = false;
+    // Every limit of the check is held while the text unpacks: a refusal
+    // costs what was unpacked until then, never a parse.
     std::string text;
-    const bool inflated = inflateBytes(decoded, static_cast<size_t>(length), std::numeric_limits<size_t>::max(), text,
-                                       [&](const char* piece, size_t size) {
-                                           unpacked += size;
-                                           tooLarge = unpacked > s_maxUnpackedBytes || !scan.take(piece, size);
-                                           return !tooLarge;
-                                       });
-    free(decoded);
-    if (tooLarge && scan.collectionTooLong())
-        return refuse(ProfileRefusal::TooManyZombies,
-                      "a downloaded profile was refused: more zombies than a profile holds after %zu bytes unpacked",
-                      unpacked);
-    if (tooLarge)
-        return refuse(ProfileRefusal::TooLarge,
-                      "a downloaded profile was refused: beyond the limits of a profile after %zu bytes unpacked",
-                      unpacked);
-    if (!inflated)
-        return refuse(ProfileRefusal::Damaged, "a downloaded profile was refused: its stream is damaged (%zu bytes)",
-                      static_cast<size_t>(length));
+    const UnpackedProfile unpacked = unpackProfileText(packed, s_maxPackedBytes, s_maxUnpackedBytes, &text);
+    if (unpacked.refusal != ProfileRefusal::None) {
+        gx::logAt(gx::LogLevel::Warning, "a downloaded profile was refused: %s", unpacked.why.c_str());
+        if (refusal != nullptr) *refusal = unpacked.refusal;
+        return {};
+    }
     bool valid = false;
     gx::ValueMap profile = parseDictionary(reinterpret_cast<const unsigned char*>(text.data()), text.size(), &valid);
-    if (!valid || profile.empty())
-        return refuse(ProfileRefusal::Damaged,
-                      "a downloaded profile was refused: its %zu bytes of text hold no profile", text.size());
+    if (!valid || profile.empty()) {
+        gx::logAt(gx::LogLevel::Warning, "a downloaded profile was refused: its %zu bytes of text hold no profile",
+                  text.size());
+        if (refusal != nullptr) *refusal = ProfileRefusal::Damaged;
+        return {};
+    }
     return profile;
 }
 

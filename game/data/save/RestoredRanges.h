@@ -9,7 +9,7 @@
 // century), with a log line for each value changed.
 
 #include "engine/base/Value.h"
-#include "game/data/save/ProfileLimits.h"
+#include "game/core/profile/ProfileLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +22,8 @@ struct GameDataForMiscData;
 
 namespace restored {
 
-// The largest magnitude a real in a profile may have: far above any time
-// stamp, amount or rate the game stores, far below what breaks a conversion.
-constexpr double kMaxRealMagnitude = 1e15;
+// The largest magnitude a real in a profile may have (ProfileLimits.h).
+constexpr double kMaxRealMagnitude = qm::kMaxProfileRealMagnitude;
 // A century of play.
 constexpr int kMaxPlayMinutes = 100 * 365 * 24 * 60;
 
@@ -69,68 +68,6 @@ Sizes sizesOf(const gx::ValueMap& profile);
 // its limits. The game checks through sizesOf;
 // not called in play: the tests hold the count against the printer's output
 size_t printedProfileBytes(const gx::ValueMap& profile);
-
-// Reads the text of a profile as it is unpacked, piece by piece, and says as
-// soon as it cannot be a profile within the limits: more value elements
-// than kMaxProfileValues values print to (one each, and a few for the
-// document around them), more keys than values, more tags than those print
-// to (two each), a run between two tags longer than the longest key or text
-// prints to (an escaped byte takes at most six), a dictionary or list with
-// more entries than its table may hold (the zombie collection, and the
-// kiosk section's older list, kMaxCollectionZombies; every other table
-// kMaxTableEntries), or a key/value store section with more bytes than its
-// file may print to (its bytes other than blanks: the printer writes each
-// of them, and more). The values are counted as they are read, since a
-// parse costs a node for each: a refused profile then costs what was
-// unpacked until then, not its whole text and the parse of it.
-class ProfileTextScan {
-public:
-    static constexpr size_t kMaxElements = kMaxProfileValues + 8;
-    static constexpr size_t kMaxKeys = kMaxProfileValues;
-    static constexpr size_t kMaxTags = 4 * kMaxProfileValues + 16;
-    static constexpr size_t kMaxRun = 6 * kMaxProfileTextBytes + 1024;
-
-    // False once the text read so far is beyond a limit.
-    bool take(const char* bytes, size_t length);
-    // Whether the limit passed was the zombie collection's.
-    bool collectionTooLong() const { return _collectionTooLong; }
-
-private:
-    // Sorts the tag in _tag once its '>' is read.
-    bool sortTag();
-    // One more value in the innermost open dictionary or list.
-    bool countEntry();
-
-    // An open dictionary or list: its entries so far and its limit.
-    struct Table {
-        size_t entries = 0;
-        bool collection = false;
-    };
-
-    size_t _tags = 0;
-    size_t _elements = 0;
-    size_t _keys = 0;
-    size_t _run = 0;
-    // The tag being read: its first bytes (enough for any name a profile
-    // uses), its length and its last byte (a '/' closes an empty element).
-    char _tag[16] = {};
-    size_t _tagLength = 0;
-    char _tagLast = 0;
-    bool _inTag = false;
-    std::vector<Table> _tables;
-    // The key being read (the first bytes of it), and the last whole key of
-    // the root dictionary and of the kiosk section.
-    std::string _key;
-    bool _inKey = false;
-    std::string _sectionKey;
-    std::string _kioskKey;
-    // The table depth of the kiosk section and of the store section while
-    // they are open (0 when not), and the store's bytes other than blanks.
-    size_t _kioskDepth = 0;
-    size_t _storeDepth = 0;
-    size_t _storeBytes = 0;
-    bool _collectionTooLong = false;
-};
 
 // Clamp the restored records' counts and currencies into their ranges;
 // true when something had to change.

@@ -741,9 +741,12 @@ gx::Node* addShore(const SlopeGroundLook& look, const ShoreRun& run,
             // Over sand that lost its surf the bank stands as high as the
             // surf's dry beach did, so that what stands there has sand
             // behind its foot, not the sea straight over the crest.
-            const bool overDropped = std::any_of(dropped.begin(), dropped.end(), [&](const auto& stretch) {
-                return stretch.first < to && stretch.second > from;
-            });
+            // (The bounds by value: a lambda may not capture a structured
+            // binding before C++20.)
+            const bool overDropped =
+                std::any_of(dropped.begin(), dropped.end(), [left = from, right = to](const auto& stretch) {
+                    return stretch.first < right && stretch.second > left;
+                });
             auto holder = overDropped ? holderSprite(look.emptyFrame) : nullptr;
             if (!holder) {
                 layBank(shore.get(), look, bankFrame, bank, breaks);

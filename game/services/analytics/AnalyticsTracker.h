@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-class GameDataForChallengeItem;
+struct GameDataForChallengeItem;
 
 // The two debug switches the tracker reads: reporting off (nothing reported,
 // the tracker never starts) and builders off (composite reports and the first

@@ -169,7 +169,8 @@ bool GCManager::writeQueueFile(const gx::ValueMap& root) const {
     const std::string path = getQueueFilePath();
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     auto* files = gx::FileUtils::getInstance();
-    if (!folder.empty() && !files->isDirectoryExist(folder)) files->createDirectory(folder);
+    if (!folder.empty() && !files->isDirectoryExist(folder))
+        (void)files->createDirectory(folder); // else the write below fails
     const std::string cipher =
         queueFileEncrypt(qm::SaveLoadWrapper::printDictionary(root), OnlineSettings::get().queueKey);
     gx::Data data;

@@ -280,11 +280,13 @@ void NetDataMgr::onHttpResponse(gx::network::HttpClient*, gx::network::HttpRespo
     if (t) {
         const int code = static_cast<int>(response->getResponseCode());
         const std::string clientError = response->getErrorBuffer();
+        // The HTTP library's text (in English, with the server's address)
+        // is for the log; the player is told in the game's own words.
         if (!response->isSucceed()) {
             gx::log("revce :error  %s  === code: %d  %s", t->path.c_str(), code, clientError.c_str());
-            applyFailure(t, {2, code, clientError});
+            applyFailure(t, {2, code, kNoNetworkText});
         } else if (code != 200) {
-            applyFailure(t, {3, code, clientError});
+            applyFailure(t, {3, code, kNoNetworkText});
             gx::log("revce :error   %s  === code: %d  %s", t->path.c_str(), code, clientError.c_str());
         } else {
             std::shared_ptr<ReadReply> read = response->getProcessedResult<ReadReply>();

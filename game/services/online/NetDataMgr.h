@@ -10,7 +10,7 @@
 // Logs never carry tokens, password digests or profiles: those values are
 // masked and a profile is logged as its length.
 
-#include "game/data/save/ProfileLimits.h"
+#include "game/core/profile/ProfileLimits.h"
 
 #include <nlohmann/json.hpp>
 

@@ -11,7 +11,7 @@
 #include "game/core/shell/CMD5.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/OrdersAndRanks.h"
-#include "game/data/save/ProfileLimits.h"
+#include "game/core/profile/ProfileLimits.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/GameDataNew.h"

@@ -262,12 +262,15 @@ TEST(ProfileTextScanTest, CountsValuesKeysAndTablesAcrossPieces) {
         {"a store within them", section("gkdmmbb36ddk_2", "<dict>" + repeat(text4000, 500) + "</dict>"), true, false},
         {"the same texts elsewhere", section("jgikmacbgter", "<dict>" + repeat(text4000, 530) + "</dict>"), true,
          false},
-        {"blanks of a store are not counted", section("gkdmmbb36ddk_2", "<dict>" + repeat(blanks4000, 530) + "</dict>"),
-         true, false},
+        // The printer writes a text's blanks as they are.
+        {"blanks of a store's texts are counted",
+         section("gkdmmbb36ddk_2", "<dict>" + repeat(blanks4000, 530) + "</dict>"), false, false},
+        {"blanks between a store's elements are not",
+         section("gkdmmbb36ddk_2", "<dict>" + repeat(text4000 + std::string(200, ' '), 500) + "</dict>"), true, false},
     };
     for (const auto& c : cases) {
         for (const size_t piece : {size_t(1), size_t(3), size_t(16384), c.text.size()}) {
-            restored::ProfileTextScan scan;
+            qm::ProfileTextScan scan;
             bool taken = true;
             for (size_t at = 0; at < c.text.size() && taken; at += piece)
                 taken = scan.take(c.text.data() + at, std::min(piece, c.text.size() - at));

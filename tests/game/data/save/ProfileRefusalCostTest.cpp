@@ -57,6 +57,9 @@ long statusKilobytes(const char* field) {
 
 struct Cost {
     bool refused = false;
+    // The reason the unpacking gave (None when it passed the text on to the
+    // check of the parsed profile).
+    SaveLoadWrapper::ProfileRefusal unpackRefusal = SaveLoadWrapper::ProfileRefusal::None;
     bool measured = false; // the peak could be reset at the start
     long peakGrowthKb = 0;
     double seconds = 0;
@@ -83,7 +86,7 @@ Cost refusalCost(const std::string& packed) {
             cost.measured = std::fclose(refs) == 0 && cost.measured;
         }
         const auto start = std::chrono::steady_clock::now();
-        const gx::ValueMap profile = SaveLoadWrapper::unpackProfile(packed);
+        const gx::ValueMap profile = SaveLoadWrapper::unpackProfile(packed, &cost.unpackRefusal);
         cost.refused = profile.empty() || !GameData::isRestorableProfile(profile);
         cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cost.peakGrowthKb = statusKilobytes("VmHWM") - before;
@@ -154,6 +157,103 @@ TEST_F(ProfileRefusalCostTest, AHostileDownloadIsRefusedForLittleMoreThanItsDown
             std::printf("the peak could not be reset here: only the refusal is checked\n");
         }
     }
+}
+
+// Each fault a profile may hold is refused while the download unpacks, for
+// the reason the check of the parsed profile gives, however large the rest
+// of it: the cost of the refusal is that of the unpacking, not a parse (each
+// at most 50 ms and 20 MB above what was held before).
+TEST_F(ProfileRefusalCostTest, EveryFaultIsRefusedWhileTheDownloadUnpacks) {
+    // The bulk: a collection of 40,000 zombies of four values each, as
+    // varied as play makes them, which packs to over a megabyte.
+    std::string bulk = "<key>vkzbdata</key>\n<array>\n";
+    unsigned long long mix = 88172645463325252ull;
+    auto next = [&mix] {
+        mix ^= mix << 13;
+        mix ^= mix >> 7;
+        mix ^= mix << 17;
+        return mix;
+    };
+    for (int i = 0; i < 40000; ++i) {
+        bulk += "<dict><key>id</key><integer>" + std::to_string(i) + "</integer><key>t</key><integer>" +
+                std::to_string(next() % 100000) + "</integer><key>p</key><real>" + std::to_string(next() % 1000) + "." +
+                std::to_string(next() % 10000000) + "</real><key>s</key><string>" + std::to_string(next()) +
+                "</string></dict>\n";
+    }
+    bulk += "</array>\n";
+    using Refusal = SaveLoadWrapper::ProfileRefusal;
+    std::string reals = "<key>kdmmvnntsi</key><array>";
+    while (reals.size() < 15700) reals += "<real>1e300</real>";
+    reals += "</array>\n";
+    // The two sections a restore needs, in their kinds, and nothing else.
+    const std::string general = "<key>dkkkvdnhgjtd</key><dict><key>gndjeud5</key><integer>80</integer></dict>\n";
+    const std::string misc = "<key>kfkjbnn44gfkj</key><dict><key>gkmnff6</key><integer>5000</integer></dict>\n";
+    auto document = [](const std::string& body) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + body +
+               "</dict>\n</plist>\n";
+    };
+    std::string header = document(general + misc + "<key>gkdmmbb36ddk</key><dict><key>a</key><true/></dict>\n");
+    while (header.size() < 1000) header.insert(header.size() - 18, "<key>b</key><true/>\n");
+    // A stray '<' in the document's header, before the profile's
+    // dictionary: in the plist tag the text is no XML; in the declaration
+    // (which ends only at "?>") it is, and the profile is taken.
+    std::string strayInDeclaration = header;
+    strayInDeclaration.insert(strayInDeclaration.find("?>"), "<");
+    header.insert(header.find("\">") + 1, "<");
+    const struct {
+        const char* what;
+        std::string text;
+        Refusal reason;
+    } cases[] = {
+        {"a 4,097-byte text",
+         document(general + misc + bulk + "<key>jgikmacbgter</key><dict><key>n</key><string>" + std::string(4097, 'x') +
+                  "</string></dict>\n"),
+         Refusal::TooLarge},
+        {"a 4,097-byte text of escapes",
+         document(general + misc + bulk + "<key>jgikmacbgter</key><dict><key>n</key><string>" + std::string(4096, 'x') +
+                  "&amp;</string></dict>\n"),
+         Refusal::TooLarge},
+        {"a 257-byte key",
+         document(general + misc + bulk + "<key>jgikmacbgter</key><dict><key>" + std::string(257, 'k') +
+                  "</key><true/></dict>\n"),
+         Refusal::TooLarge},
+        {"a missing section", document(general + bulk), Refusal::Damaged},
+        {"a section of another kind", document(general + misc + bulk + "<key>gndjeud48bs</key><array/>\n"),
+         Refusal::Damaged},
+        {"a nan real",
+         document(general + misc + bulk + "<key>jgikmacbgter</key><dict><key>r</key><real>nan</real></dict>\n"),
+         Refusal::Damaged},
+        {"15.7 KB of 1e300 reals", document(general + misc + reals), Refusal::Damaged},
+        // Texts the parser reads otherwise than their tags suggest: the
+        // needed section after the profile's dictionary closed (the parser
+        // keeps nothing there), a declaration that runs on to a later "?>",
+        // an end tag written "< /dict>". (Each was passed on to the parse
+        // before.)
+        {"a section after the profile's dictionary", document(general + bulk + "</dict>\n<dict>\n" + misc),
+         Refusal::Damaged},
+        {"a declaration that runs on",
+         "<?xml version=\"1.0\">\n<plist version=\"1.0\">\n<dict>\n" + general + misc + bulk +
+             "</dict>\n</plist>\n?>\n",
+         Refusal::TooLarge}, // its run, longer than any text, is the limit it passes first
+        {"an end tag written \"< /dict>\"",
+         document("<key>dkkkvdnhgjtd</key><dict><key>gndjeud5</key><integer>80</integer>< /dict>\n" + misc + bulk),
+         Refusal::Damaged},
+        {"a stray '<' in the plist tag of a 1 KB profile", header, Refusal::Damaged},
+    };
+    for (const auto& c : cases) {
+        const std::string packed = packedText(c.text);
+        const Cost cost = refusalCost(packed);
+        std::printf("refusing %s (%zu bytes packed, %zu unpacked): peak +%.1f MB, %.1f ms\n", c.what, packed.size(),
+                    c.text.size(), cost.peakGrowthKb / 1024.0, cost.seconds * 1000);
+        EXPECT_TRUE(cost.refused) << c.what;
+        EXPECT_EQ(static_cast<int>(cost.unpackRefusal), static_cast<int>(c.reason)) << c.what;
+        // (The time is the benchmark's to hold: it is printed here.)
+        if (cost.measured) EXPECT_LE(cost.peakGrowthKb, 20 * 1024) << c.what;
+    }
+    // The bulk alone is a profile the game takes: each refusal is its fault's.
+    const Cost taken = refusalCost(packedText(document(general + misc + bulk)));
+    EXPECT_FALSE(taken.refused);
+    EXPECT_FALSE(refusalCost(packedText(strayInDeclaration)).refused);
 }
 
 } // namespace

@@ -165,7 +165,9 @@ TEST_F(ProfileTransferTest, HostileProfilesChangeNothing) {
         {"a bomb beyond the cap", base64(deflated(bomb)), tooLarge},
         {"packed beyond the cap", std::string((1u << 20) + 4, 'A'), tooLarge},
         {"truncated", whole.substr(0, whole.size() / 2), damaged},
-        {"10000-deep nesting", base64(deflated(deep)), damaged},
+        // Four blanks a level: printed, its keys alone pass the longest
+        // profile text long before its end.
+        {"10000-deep nesting", base64(deflated(deep)), tooLarge},
         {"no property list", base64(deflated("<html><body>maintenance</body></html>")), damaged},
         {"a wrong-kind section", packed(wrongKind), damaged},
         {"no general info", packed(noGeneral), damaged},

@@ -306,6 +306,8 @@ TEST_F(ServerClientTest, TransferFailuresAreRetriedByPolicy) {
         before = server.requestCount();
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].type, 2);
+        // Told in the game's words: no library text, no address.
+        EXPECT_EQ(results[0].message, NetDataMgr::kNoNetworkText);
     }
 }
 

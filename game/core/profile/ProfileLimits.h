@@ -39,5 +39,8 @@ constexpr size_t kMaxUnpackedProfileBytes = 32u * 1024u * 1024u;
 // of kilobytes; every change of it rewrites the file whole, and every start
 // reads it.
 constexpr size_t kMaxRestoredStoreBytes = 2u * 1024u * 1024u;
+// The largest magnitude a real in a profile may have: far above any time
+// stamp, amount or rate the game stores, far below what breaks a conversion.
+constexpr double kMaxProfileRealMagnitude = 1e15;
 
 } // namespace qm
