@@ -1,0 +1,378 @@
+// A newcomer from the first launch: the lessons played as the game's hints
+// lead, then the first five hunts the world map gives, each played with the
+// keys by the README's "How to play" and by what is drawn on the screen
+// alone. The hunter decides from what a person sees inside the view (the
+// hunter, zombies, heads peeking from holes, holes, baits, the cage ship and
+// the cheer over a catch, where they stand against the scrolling ground);
+// what the level keeps in its lists, off the screen or in its flags is read
+// only afterwards, for the record. The only change made to the save is the
+// droid's wait: a finished search is dated back a day, so that the map's
+// next find is there without ten minutes of waiting.
+//
+// The launch's seed is GX_SEED when it is set (scripts/newcomer-hunts.sh
+// runs ten of them), else one fixed seed. The hunts hold when together they
+// catch 3 zombies or more.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "game/core/shell/Clock.h"
+#include "game/level/hud/GameplayPopup.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/level/play/GameScene.h"
+#include "support/game/ProgramSight.h"
+#include "NewcomerPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+// The README's advice, in the level's points (the screen is 1136 wide) and
+// frames (60 a second). A bait is thrown from about this near a hole, facing
+// it; then the hunter backs off to this far and waits facing the hole.
+constexpr float kBaitFrom = 200;
+constexpr float kWaitAt = 650;
+// A zombie out: the charge starts this far off; the full shot goes from
+// this near, once the charge is full (0.8 s) and the hunter faces it.
+constexpr float kChargeFrom = 900;
+constexpr float kShootFrom = 400;
+constexpr int kChargeFull = 54;
+// A zombie nearer than this is stepped away from, to this far (the harpoon
+// leaves the gun beyond one standing at its muzzle).
+constexpr float kTooNear = 110;
+constexpr float kFarEnough = 240;
+// After a shot the harpoon flies and comes back before the next charge.
+constexpr int kReload = 60;
+// A bait that brought nobody out for this long is followed by another;
+// after two such baits the hunter tries another hole.
+constexpr int kBaitWait = 15 * 60;
+// A zombie a cheer showed over is caught: it is left alone this long.
+constexpr int kCaughtFor = 8 * 60;
+// A hunt is played this long at most (game time), then left by the pause
+// menu; the lessons are given this long to bring the map.
+constexpr double kHuntSeconds = 240;
+constexpr double kLessonSeconds = 1200;
+constexpr int kHunts = 5;
+constexpr int kCatchesNeeded = 3;
+
+class NewcomerHunts : public NewcomerPlayer {
+protected:
+    NewcomerHunts() { _pictureFolder = "newcomer-hunts"; }
+
+    struct Hole {
+        float x = 0, y = 0;
+        int baits = 0;
+        bool tried = false;
+    };
+    enum class Phase { Approach, Retreat, Wait };
+
+    std::vector<SeenThing> look(GameScene* scene) const {
+        return seenInView(scene, director->getOpenGLView()->getVisibleRect());
+    }
+
+    void newLevel(GameScene* scene) {
+        _scene = scene;
+        _frame = 0;
+        _holes.clear();
+        _cheers.clear();
+        _phase = Phase::Approach;
+        _hole = -1;
+        _charging = false;
+        _stepAway = false;
+        _lastShot = -1000;
+        _baitAt = -100000;
+        _trail.clear();
+        _blockedTimes = 0;
+        _explore = 1;
+        _keys.releaseAll();
+    }
+
+    // The hole to bait: the nearest not yet given up on.
+    int holeToBait(float x) {
+        int best = -1;
+        for (int pass = 0; pass < 2 && best < 0; ++pass) {
+            for (size_t i = 0; i < _holes.size(); ++i)
+                if (!_holes[i].tried &&
+                    (best < 0 || std::fabs(_holes[i].x - x) < std::fabs(_holes[best].x - x)))
+                    best = static_cast<int>(i);
+            if (best < 0)
+                for (Hole& hole : _holes) hole = Hole{hole.x, hole.y, 0, false};
+        }
+        return best;
+    }
+
+    void playLevelFrame(GameScene* scene) override {
+        if (scene != _scene) newLevel(scene);
+        ++_frame;
+        if (_frame % 3 == 1 || _seen.empty()) _seen = look(scene);
+        const SeenThing* me = nullptr;
+        const SeenThing* ship = nullptr;
+        bool fireButton = false;
+        for (const SeenThing& thing : _seen) {
+            if (thing.kind == SeenThing::Kind::Hunter) me = &thing;
+            if (thing.kind == SeenThing::Kind::CageShip) ship = &thing;
+            if (thing.kind == SeenThing::Kind::Button && thing.text == "fire") fireButton = true;
+        }
+        // No hunter to steer, or no controls yet (a talk, the level's start).
+        if (!me || !fireButton) {
+            _keys.releaseAll();
+            _charging = false;
+            return;
+        }
+        const Vec2 at = me->place;
+        for (const SeenThing& thing : _seen) {
+            if (thing.kind == SeenThing::Kind::Hole || thing.kind == SeenThing::Kind::HeadInHole) {
+                bool known = false;
+                for (const Hole& hole : _holes) known = known || std::fabs(hole.x - thing.place.x) < 80;
+                if (!known) _holes.push_back(Hole{thing.place.x, thing.place.y});
+            }
+            if (thing.kind == SeenThing::Kind::CatchCheer && _frame % 3 == 1)
+                _cheers.emplace_back(thing.place.x, _frame);
+        }
+        // A zombie out, on the hunter's ground, not hanging from the ship
+        // nor cheered over as caught: the nearest.
+        const SeenThing* target = nullptr;
+        for (const SeenThing& thing : _seen) {
+            if (thing.kind != SeenThing::Kind::Zombie) continue;
+            if (ship && thing.box.intersectsRect(ship->box)) continue;
+            if (thing.place.y - at.y > 150) continue;
+            bool caught = false;
+            for (const auto& [x, frame] : _cheers)
+                caught = caught || (_frame - frame < kCaughtFor && std::fabs(x - thing.place.x) < 150);
+            if (caught) continue;
+            if (!target || std::fabs(thing.place.x - at.x) < std::fabs(target->place.x - at.x)) target = &thing;
+        }
+        int move = 0;
+        bool bait = false;
+        if (target) {
+            const float dx = target->place.x - at.x;
+            const int toward = dx > 0 ? 1 : -1;
+            if (std::fabs(dx) < kTooNear) _stepAway = true;
+            if (_stepAway && std::fabs(dx) > kFarEnough) _stepAway = false;
+            if (_stepAway)
+                move = -toward;
+            else if (std::fabs(dx) > kShootFrom || _facing != toward)
+                move = toward;
+            if (!_charging && std::fabs(dx) < kChargeFrom && _frame - _lastShot > kReload) {
+                _charging = true;
+                _chargeStart = _frame;
+            }
+            const bool facing = (move == 0 ? _facing : move) == toward;
+            if (_charging && _frame - _chargeStart >= kChargeFull && std::fabs(dx) <= kShootFrom + 20 && facing &&
+                !_stepAway) {
+                _charging = false;
+                _lastShot = _frame;
+                ++_shots;
+            }
+            _phase = Phase::Approach;
+        } else {
+            _charging = false;
+            _stepAway = false;
+            if (_hole < 0 || _hole >= static_cast<int>(_holes.size()) || _holes[_hole].tried) {
+                _hole = holeToBait(at.x);
+                _phase = Phase::Approach;
+            }
+            if (_hole >= 0) {
+                Hole& hole = _holes[_hole];
+                const float dx = hole.x - at.x;
+                const int toward = dx > 0 ? 1 : -1;
+                switch (_phase) {
+                case Phase::Approach:
+                    if (std::fabs(dx) > kBaitFrom || _facing != toward) {
+                        move = toward;
+                    } else {
+                        // A tap of B: the bait flies when the key is let go.
+                        bait = true;
+                        _baitAt = _frame;
+                        ++_baits;
+                        ++hole.baits;
+                        _phase = Phase::Retreat;
+                    }
+                    break;
+                case Phase::Retreat:
+                    if (_frame - _baitAt < 3) break;
+                    if (std::fabs(dx) < kWaitAt && _blockedTimes < 6)
+                        move = -toward;
+                    else if (_facing != toward)
+                        move = toward;
+                    else
+                        _phase = Phase::Wait;
+                    break;
+                case Phase::Wait:
+                    if (_frame - _baitAt > kBaitWait) {
+                        if (hole.baits >= 2) hole.tried = true;
+                        _phase = Phase::Approach;
+                    }
+                    break;
+                }
+            } else {
+                move = _explore;
+            }
+        }
+        // A blocked walk: jump, the walk key pressed anew; blocked often at
+        // one place, the other way.
+        bool jump = false;
+        if (move != 0) {
+            if (move != _trailMove) _trail.clear();
+            _trail.push_back(at.x);
+            if (_trail.size() > 12) _trail.erase(_trail.begin());
+            if (_trail.size() == 12 && (_trail.back() - _trail.front()) * move < 4) {
+                jump = true;
+                _trail.clear();
+                if (std::fabs(at.x - _blockedAt) > 40) {
+                    _blockedAt = at.x;
+                    _blockedTimes = 0;
+                }
+                if (++_blockedTimes >= 8 && !target && _hole < 0) {
+                    _explore = -_explore;
+                    _blockedTimes = 0;
+                }
+                ++_jumps;
+            }
+        } else {
+            _trail.clear();
+        }
+        _trailMove = move;
+        if (move != 0) _facing = move;
+        _keys.hold(SDLK_LEFT, move < 0 && !jump);
+        _keys.hold(SDLK_RIGHT, move > 0 && !jump);
+        _keys.hold(SDLK_UP, jump || (_keys.isHeld(SDLK_UP) && _frame - _jumpFrame < 20));
+        if (jump) _jumpFrame = _frame;
+        _keys.hold(SDLK_f, _charging);
+        _keys.hold(SDLK_b, bait);
+    }
+
+    // On the map with no find landed: the search is dated back a day and
+    // the game comes back from the background, as after a day away.
+    void droidWaitPassed() {
+        const auto data = GameData::getInstance();
+        for (int area = 0; area < 5; ++area) {
+            if (data->getGeneralInfo()->searchStart[area] <= 0) continue;
+            data->getGeneralInfo()->searchStart[area] = getCurrentTime() - 86400;
+            data->getGeneralInfo()->searchCredit[area] = 0;
+        }
+        ASSERT_TRUE(data->saveGeneralInfo());
+        minimise();
+        runSeconds(0.5);
+        restore();
+        runSeconds(1);
+    }
+
+    // The hunt that starts next from the map, played to its end; the
+    // zombies it caught, with a line for the record.
+    int playHunt(int number, std::string& record) {
+        // To the map and its find, the lessons' and the stand's steps as
+        // the hints and the mission lead.
+        double mapSince = -1;
+        bool fromMap = false;
+        const double until = _gameSeconds + kLessonSeconds;
+        while (_gameSeconds < until && !HasFatalFailure()) {
+            auto* map = dynamic_cast<WorldMap*>(runningScene());
+            if (map) {
+                fromMap = true;
+                bool landed = false;
+                for (const auto& droid : map->getDroids()) landed = landed || droid->isLanded();
+                if (landed || activeTutorial() || map->getDroidPopup())
+                    mapSince = -1;
+                else if (mapSince < 0)
+                    mapSince = _gameSeconds;
+                else if (_gameSeconds - mapSince > 20) {
+                    droidWaitPassed();
+                    mapSince = -1;
+                }
+            } else if (gameScene() && fromMap) {
+                break;
+            }
+            actOnce();
+        }
+        GameScene* scene = gameScene();
+        if (!scene || !fromMap) {
+            ADD_FAILURE() << "hunt " << number << " never started: " << where();
+            return 0;
+        }
+        const int level = GameState::getInstance()->currentLevel;
+        _shots = _baits = _jumps = 0;
+        const double start = _gameSeconds;
+        while (_gameSeconds - start < kHuntSeconds && gameScene() == scene && !endScreenShown() &&
+               !HasFatalFailure())
+            actOnce();
+        _keys.releaseAll();
+        const bool ended = endScreenShown();
+        const int caught = static_cast<int>(GameState::getInstance()->caughtZombies.size());
+        std::string counter;
+        for (const SeenThing& thing : look(scene))
+            if (thing.kind == SeenThing::Kind::CounterText) counter = thing.text;
+        char line[240];
+        std::snprintf(line, sizeof line,
+                      "hunt %d: level %d, %d caught, counter %s, %d baits, %d shots, %d jumps, %.0f s%s%s", number,
+                      level, caught, counter.c_str(), _baits, _shots, _jumps, _gameSeconds - start,
+                      GameState::getInstance()->hunterKnockedOut ? ", knocked out" : "",
+                      ended ? "" : ", out of time");
+        record = line;
+        picture("hunt-" + std::to_string(number) + "-end");
+        if (!ended) leaveByPause(scene);
+        return caught;
+    }
+
+    // A hunt that ran out of the test's time is left through the pause menu.
+    void leaveByPause(GameScene* scene) {
+        keyDown(SDLK_p);
+        runFrames(2);
+        keyUp(SDLK_p);
+        runSeconds(1.0);
+        const auto& pause = scene->getGameplayPopup();
+        ASSERT_TRUE(pause && tapButton(pause->findButton(GameplayPopup::kExitButton).get())) << where();
+        runSeconds(1.0);
+    }
+
+    GameScene* _scene = nullptr; // compared only
+    std::vector<SeenThing> _seen;
+    std::vector<Hole> _holes;
+    std::vector<std::pair<float, int>> _cheers;
+    Phase _phase = Phase::Approach;
+    int _hole = -1;
+    int _frame = 0;
+    int _facing = 1;
+    bool _charging = false;
+    bool _stepAway = false;
+    int _chargeStart = 0;
+    int _lastShot = -1000;
+    int _baitAt = -100000;
+    int _explore = 1;
+    std::vector<float> _trail;
+    int _trailMove = 0;
+    int _jumpFrame = -1000;
+    float _blockedAt = 0;
+    int _blockedTimes = 0;
+    int _shots = 0, _baits = 0, _jumps = 0;
+};
+
+TEST_F(NewcomerHunts, FromTheFirstLaunchFiveHuntsByTheReadmeCatchThreeZombiesOrMore) {
+    const char* given = std::getenv("GX_SEED");
+    const std::string seed = given && *given ? given : "3";
+    const ScopedLaunchSeed launchSeed(seed.c_str());
+    ASSERT_TRUE(launch());
+    int total = 0;
+    std::string table;
+    for (int hunt = 1; hunt <= kHunts && !HasFatalFailure(); ++hunt) {
+        std::string record;
+        const int caught = playHunt(hunt, record);
+        total += caught;
+        table += "newcomer hunts: seed " + seed + " " + record + "\n";
+        std::printf("newcomer hunts: seed %s %s\n", seed.c_str(), record.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("newcomer hunts: seed %s: %d caught in %d hunts\n", seed.c_str(), total, kHunts);
+    EXPECT_GE(total, kCatchesNeeded) << table;
+}
+
+} // namespace
+} // namespace gx::test

@@ -1,0 +1,117 @@
+#include "support/game/ProgramSight.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/hud/GameplayProgressBar.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/world/stage/CatchIndicator.h"
+#include "game/world/actors/Player.h"
+#include "game/world/objects/Bait.h"
+#include "game/world/objects/CageShip.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/world/zombies/Zombie.h"
+#include "game/world/zombies/ZombieHead.h"
+#include "support/game/ProgramFixture.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace gx::test {
+
+const char* kindName(SeenThing::Kind kind) {
+    switch (kind) {
+    case SeenThing::Kind::Hunter: return "hunter";
+    case SeenThing::Kind::Zombie: return "zombie";
+    case SeenThing::Kind::HeadInHole: return "head peeking from a hole";
+    case SeenThing::Kind::Hole: return "hole";
+    case SeenThing::Kind::Bait: return "bait";
+    case SeenThing::Kind::CageShip: return "cage ship";
+    case SeenThing::Kind::CatchCheer: return "catch cheer";
+    case SeenThing::Kind::Button: return "button";
+    case SeenThing::Kind::CounterText: return "counter";
+    }
+    return "?";
+}
+
+namespace {
+
+// Whether the node is drawn at all: it and each ancestor visible, not faded.
+bool drawn(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return node->getDisplayedOpacity() > 0;
+}
+
+// The drawn box cut to the view; empty when they do not meet.
+bool inView(const Node* node, const Rect& view, Rect* box) {
+    const Rect whole = drawnBox(node);
+    if (whole.size.width <= 0 || whole.size.height <= 0 || !whole.intersectsRect(view)) return false;
+    const float x0 = std::max(whole.getMinX(), view.getMinX()), x1 = std::min(whole.getMaxX(), view.getMaxX());
+    const float y0 = std::max(whole.getMinY(), view.getMinY()), y1 = std::min(whole.getMaxY(), view.getMaxY());
+    *box = Rect(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
+} // namespace
+
+std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
+    std::vector<SeenThing> seen;
+    if (!scene) return seen;
+    // The level's own node, which the camera moves: places are told in it.
+    const Node* level = nullptr;
+    std::function<void(const Node*)> findLevel = [&](const Node* node) {
+        if (level) return;
+        if (dynamic_cast<const CatchLevel*>(node)) level = node;
+        for (const Node* child : node->getChildren()) findLevel(child);
+    };
+    findLevel(scene);
+    const auto add = [&](SeenThing::Kind kind, const Node* node, const std::string& text = "") {
+        Rect box;
+        if (!drawn(node) || !inView(node, view, &box)) return;
+        const Vec2 foot(box.getMidX(), box.getMinY());
+        seen.push_back({kind, box, text, level ? level->convertToNodeSpace(foot) : foot});
+    };
+    std::function<void(const Node*)> visit = [&](const Node* node) {
+        if (!node->isVisible()) return;
+        if (dynamic_cast<const Player*>(node)) return add(SeenThing::Kind::Hunter, node);
+        if (dynamic_cast<const Zombie*>(node)) return add(SeenThing::Kind::Zombie, node);
+        if (dynamic_cast<const Bait*>(node)) return add(SeenThing::Kind::Bait, node);
+        if (dynamic_cast<const CatchIndicator*>(node)) return add(SeenThing::Kind::CatchCheer, node);
+        if (const auto* ship = dynamic_cast<const CageShip*>(node)) add(SeenThing::Kind::CageShip, ship);
+        // A hole's ring and marks are its own children; the head peeking
+        // from it stands on a container of the level's.
+        if (dynamic_cast<const SpawnPoint*>(node)) return add(SeenThing::Kind::Hole, node);
+        if (dynamic_cast<const ZombieHead*>(node)) return add(SeenThing::Kind::HeadInHole, node);
+        if (const auto* controls = dynamic_cast<const Controls*>(node)) {
+            const std::pair<const Node*, const char*> buttons[] = {{controls->getShootButton(), "fire"},
+                                                                   {controls->getBaitSlotButton(), "bait"},
+                                                                   {controls->getSecondSlotButton(), "second slot"},
+                                                                   {controls->getWeaponChangeButton(), "weapon"}};
+            for (const auto& [button, name] : buttons)
+                if (button) add(SeenThing::Kind::Button, button, name);
+            if (const GameplayProgressBar* bar = controls->getObjectivesBar())
+                if (const Label* counter = bar->getCounterLabel())
+                    add(SeenThing::Kind::CounterText, counter, counter->getString());
+        }
+        for (const Node* child : node->getChildren()) visit(child);
+    };
+    visit(scene);
+    return seen;
+}
+
+std::string seenText(const std::vector<SeenThing>& seen) {
+    std::string text;
+    char line[160];
+    for (const SeenThing& thing : seen) {
+        std::snprintf(line, sizeof line, "%s at %.0f,%.0f (%.0f x %.0f), in the level %.0f,%.0f%s%s\n",
+                      kindName(thing.kind), thing.box.getMidX(), thing.box.getMidY(), thing.box.size.width,
+                      thing.box.size.height, thing.place.x, thing.place.y, thing.text.empty() ? "" : " ",
+                      thing.text.c_str());
+        text += line;
+    }
+    return text;
+}
+
+} // namespace gx::test
