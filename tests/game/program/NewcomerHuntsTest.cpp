@@ -23,6 +23,7 @@
 #include "game/level/hud/GameplayPopup.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
+#include "game/scenes/homeland/HomeLand.h"
 #include "support/game/ProgramSight.h"
 #include "NewcomerPlayer.h"
 
@@ -62,6 +63,8 @@ constexpr double kHuntSeconds = 240;
 constexpr double kLessonSeconds = 1200;
 constexpr int kHunts = 5;
 constexpr int kCatchesNeeded = 3;
+// The homeland's droid button, which leads to the map.
+constexpr int kHomeDroidButton = 1;
 
 class NewcomerHunts : public NewcomerPlayer {
 protected:
@@ -100,8 +103,7 @@ protected:
         int best = -1;
         for (int pass = 0; pass < 2 && best < 0; ++pass) {
             for (size_t i = 0; i < _holes.size(); ++i)
-                if (!_holes[i].tried &&
-                    (best < 0 || std::fabs(_holes[i].x - x) < std::fabs(_holes[best].x - x)))
+                if (!_holes[i].tried && (best < 0 || std::fabs(_holes[i].x - x) < std::fabs(_holes[best].x - x)))
                     best = static_cast<int>(i);
             if (best < 0)
                 for (Hole& hole : _holes) hole = Hole{hole.x, hole.y, 0, false};
@@ -115,14 +117,13 @@ protected:
         if (_frame % 3 == 1 || _seen.empty()) _seen = look(scene);
         const SeenThing* me = nullptr;
         const SeenThing* ship = nullptr;
-        bool fireButton = false;
         for (const SeenThing& thing : _seen) {
             if (thing.kind == SeenThing::Kind::Hunter) me = &thing;
             if (thing.kind == SeenThing::Kind::CageShip) ship = &thing;
-            if (thing.kind == SeenThing::Kind::Button && thing.text == "fire") fireButton = true;
+            if (thing.kind == SeenThing::Kind::CounterText) _counter = thing.text;
         }
-        // No hunter to steer, or no controls yet (a talk, the level's start).
-        if (!me || !fireButton) {
+        // No hunter to steer (a talk over the screen, the level's start).
+        if (!me) {
             _keys.releaseAll();
             _charging = false;
             return;
@@ -290,6 +291,28 @@ protected:
                 }
             } else if (gameScene() && fromMap) {
                 break;
+            } else if (auto* home = dynamic_cast<HomeLand*>(runningScene()); home && !activeTutorial()) {
+                // The homeland's droid button leads to the map, once its
+                // lesson lets go.
+                const auto droid = home->getButtonWithId(kHomeDroidButton);
+                if (droid && droid->getGraphics() &&
+                    whyUntouchable(droid->getGraphics().get(), buttonPoint(droid.get())).empty()) {
+                    tapButton(droid.get());
+                    runSeconds(1);
+                    _gameSeconds += 1;
+                    continue;
+                }
+            } else if (KioskScene* stand = kiosk(); stand && !activeTutorial() && !stand->getOpenPopup() &&
+                                                    stand->areButtonsEnabled() &&
+                                                    GameData::getInstance()->getPlayerLevel() != 3) {
+                // Past the first mission's level, the stand's catch button
+                // leads to the map (from a floor below, a flick down first).
+                if (tapIfTouchable(stand->buttonWithId(KioskScene::kCatchButtonId))) continue;
+                if (stand->getCurrentPage() != 0) {
+                    drag(Vec2(800, 300), Vec2(800, 150), 6);
+                    step(1.0);
+                    continue;
+                }
             }
             actOnce();
         }
@@ -300,22 +323,19 @@ protected:
         }
         const int level = GameState::getInstance()->currentLevel;
         _shots = _baits = _jumps = 0;
+        _counter.clear();
         const double start = _gameSeconds;
-        while (_gameSeconds - start < kHuntSeconds && gameScene() == scene && !endScreenShown() &&
-               !HasFatalFailure())
+        while (_gameSeconds - start < kHuntSeconds && gameScene() == scene && !endScreenShown() && !HasFatalFailure())
             actOnce();
         _keys.releaseAll();
         const bool ended = endScreenShown();
         const int caught = static_cast<int>(GameState::getInstance()->caughtZombies.size());
-        std::string counter;
-        for (const SeenThing& thing : look(scene))
-            if (thing.kind == SeenThing::Kind::CounterText) counter = thing.text;
+        const std::string counter = _counter;
         char line[240];
         std::snprintf(line, sizeof line,
                       "hunt %d: level %d, %d caught, counter %s, %d baits, %d shots, %d jumps, %.0f s%s%s", number,
                       level, caught, counter.c_str(), _baits, _shots, _jumps, _gameSeconds - start,
-                      GameState::getInstance()->hunterKnockedOut ? ", knocked out" : "",
-                      ended ? "" : ", out of time");
+                      GameState::getInstance()->hunterKnockedOut ? ", knocked out" : "", ended ? "" : ", out of time");
         record = line;
         picture("hunt-" + std::to_string(number) + "-end");
         if (!ended) leaveByPause(scene);
@@ -353,6 +373,8 @@ protected:
     float _blockedAt = 0;
     int _blockedTimes = 0;
     int _shots = 0, _baits = 0, _jumps = 0;
+    // The zombie counter's text as last seen.
+    std::string _counter;
 };
 
 TEST_F(NewcomerHunts, FromTheFirstLaunchFiveHuntsByTheReadmeCatchThreeZombiesOrMore) {
@@ -362,7 +384,7 @@ TEST_F(NewcomerHunts, FromTheFirstLaunchFiveHuntsByTheReadmeCatchThreeZombiesOrM
     ASSERT_TRUE(launch());
     int total = 0;
     std::string table;
-    for (int hunt = 1; hunt <= kHunts && !HasFatalFailure(); ++hunt) {
+    for (int hunt = 1; hunt <= kHunts && !HasFailure(); ++hunt) {
         std::string record;
         const int caught = playHunt(hunt, record);
         total += caught;

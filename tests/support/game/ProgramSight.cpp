@@ -22,15 +22,24 @@ namespace gx::test {
 
 const char* kindName(SeenThing::Kind kind) {
     switch (kind) {
-    case SeenThing::Kind::Hunter: return "hunter";
-    case SeenThing::Kind::Zombie: return "zombie";
-    case SeenThing::Kind::HeadInHole: return "head peeking from a hole";
-    case SeenThing::Kind::Hole: return "hole";
-    case SeenThing::Kind::Bait: return "bait";
-    case SeenThing::Kind::CageShip: return "cage ship";
-    case SeenThing::Kind::CatchCheer: return "catch cheer";
-    case SeenThing::Kind::Button: return "button";
-    case SeenThing::Kind::CounterText: return "counter";
+    case SeenThing::Kind::Hunter:
+        return "hunter";
+    case SeenThing::Kind::Zombie:
+        return "zombie";
+    case SeenThing::Kind::HeadInHole:
+        return "head peeking from a hole";
+    case SeenThing::Kind::Hole:
+        return "hole";
+    case SeenThing::Kind::Bait:
+        return "bait";
+    case SeenThing::Kind::CageShip:
+        return "cage ship";
+    case SeenThing::Kind::CatchCheer:
+        return "catch cheer";
+    case SeenThing::Kind::Button:
+        return "button";
+    case SeenThing::Kind::CounterText:
+        return "counter";
     }
     return "?";
 }
