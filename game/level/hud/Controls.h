@@ -262,6 +262,10 @@ public:
     gx::Node* getSecondSlotButton() const { return _secondSlotButton.get(); }
     gx::Node* getShootButton() const { return _shootButton.get(); }
     gx::Node* getWeaponChangeButton() const { return _weaponChangeButton.get(); }
+    // test-only: read by tests that tell what the thumbs' buttons cover
+    gx::Node* getMoveLeftButton() const { return _moveLeftButton.get(); }
+    gx::Node* getMoveRightButton() const { return _moveRightButton.get(); }
+    gx::Node* getJumpButton() const { return _jumpButton.get(); }
     gx::Node* getShootBadge() const { return _shootBadge.get(); }
     gx::Node* getSecondSlotBadge() const { return _secondSlotBadge.get(); }
     gx::Label* getShootBadgeLabel() const { return _shootBadgeLabel.get(); }

@@ -3,7 +3,9 @@
 // keys by the README's "How to play" and by what is drawn on the screen
 // alone. The hunter decides from what a person sees inside the view (the
 // hunter, zombies, heads peeking from holes, holes, baits, the cage ship and
-// the cheer over a catch, where they stand against the scrolling ground);
+// the cheer over a catch, where they stand against the scrolling ground),
+// a quarter of a second after it shows, and does not make out what lies
+// mostly under the thumbs' buttons;
 // what the level keeps in its lists, off the screen or in its flags is read
 // only afterwards, for the record. The only change made to the save is the
 // droid's wait: a finished search is dated back a day, so that the map's
@@ -27,7 +29,9 @@
 #include "support/game/ProgramSight.h"
 #include "NewcomerPlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,6 +67,12 @@ constexpr double kHuntSeconds = 240;
 constexpr double kLessonSeconds = 1200;
 constexpr int kHunts = 5;
 constexpr int kCatchesNeeded = 3;
+// The hunter looks every kLookEvery frames and acts on a look kReaction
+// frames old (a quarter of a second: a person's reaction to what shows).
+constexpr int kLookEvery = 6;
+constexpr int kReaction = 15;
+// A thing more than half under the thumbs' buttons is not made out there.
+constexpr float kHiddenUnderButtons = 0.5f;
 // The homeland's droid button, which leads to the map.
 constexpr int kHomeDroidButton = 1;
 
@@ -84,6 +94,8 @@ protected:
     void newLevel(GameScene* scene) {
         _scene = scene;
         _frame = 0;
+        _looks.clear();
+        _seen.clear();
         _holes.clear();
         _cheers.clear();
         _phase = Phase::Approach;
@@ -114,7 +126,25 @@ protected:
     void playLevelFrame(GameScene* scene) override {
         if (scene != _scene) newLevel(scene);
         ++_frame;
-        if (_frame % 3 == 1 || _seen.empty()) _seen = look(scene);
+        // A look ten times a second; the hunter acts on what he saw a
+        // person's reaction time ago.
+        if (_frame % kLookEvery == 1) {
+            _looks.emplace_back(_frame, look(scene));
+            // What lies mostly under the thumbs' buttons is not made out.
+            auto& seen = _looks.back().second;
+            seen.erase(std::remove_if(seen.begin(), seen.end(),
+                                      [](const SeenThing& thing) {
+                                          return thing.kind != SeenThing::Kind::Button &&
+                                                 thing.underButtons > kHiddenUnderButtons;
+                                      }),
+                       seen.end());
+        }
+        bool newLook = false;
+        while (!_looks.empty() && _looks.front().first <= _frame - kReaction) {
+            _seen = std::move(_looks.front().second);
+            _looks.pop_front();
+            newLook = true;
+        }
         const SeenThing* me = nullptr;
         const SeenThing* ship = nullptr;
         for (const SeenThing& thing : _seen) {
@@ -135,8 +165,7 @@ protected:
                 for (const Hole& hole : _holes) known = known || std::fabs(hole.x - thing.place.x) < 80;
                 if (!known) _holes.push_back(Hole{thing.place.x, thing.place.y});
             }
-            if (thing.kind == SeenThing::Kind::CatchCheer && _frame % 3 == 1)
-                _cheers.emplace_back(thing.place.x, _frame);
+            if (thing.kind == SeenThing::Kind::CatchCheer && newLook) _cheers.emplace_back(thing.place.x, _frame);
         }
         // A zombie out, on the hunter's ground, not hanging from the ship
         // nor cheered over as caught: the nearest.
@@ -355,6 +384,7 @@ protected:
 
     GameScene* _scene = nullptr; // compared only
     std::vector<SeenThing> _seen;
+    std::deque<std::pair<int, std::vector<SeenThing>>> _looks;
     std::vector<Hole> _holes;
     std::vector<std::pair<float, int>> _cheers;
     Phase _phase = Phase::Approach;

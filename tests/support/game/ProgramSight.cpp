@@ -97,7 +97,10 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
             const std::pair<const Node*, const char*> buttons[] = {{controls->getShootButton(), "fire"},
                                                                    {controls->getBaitSlotButton(), "bait"},
                                                                    {controls->getSecondSlotButton(), "second slot"},
-                                                                   {controls->getWeaponChangeButton(), "weapon"}};
+                                                                   {controls->getWeaponChangeButton(), "weapon"},
+                                                                   {controls->getMoveLeftButton(), "left"},
+                                                                   {controls->getMoveRightButton(), "right"},
+                                                                   {controls->getJumpButton(), "jump"}};
             for (const auto& [button, name] : buttons)
                 if (button) add(SeenThing::Kind::Button, button, name);
             if (const GameplayProgressBar* bar = controls->getObjectivesBar())
@@ -107,6 +110,26 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
         for (const Node* child : node->getChildren()) visit(child);
     };
     visit(scene);
+    // What the buttons cover, sampled on a grid over each thing's box.
+    std::vector<Rect> buttons;
+    for (const SeenThing& thing : seen)
+        if (thing.kind == SeenThing::Kind::Button) buttons.push_back(thing.box);
+    for (SeenThing& thing : seen) {
+        if (thing.kind == SeenThing::Kind::Button || thing.kind == SeenThing::Kind::CounterText) continue;
+        constexpr int kGrid = 8;
+        int covered = 0;
+        for (int i = 0; i < kGrid; ++i)
+            for (int j = 0; j < kGrid; ++j) {
+                const Vec2 point(thing.box.getMinX() + thing.box.size.width * (i + 0.5f) / kGrid,
+                                 thing.box.getMinY() + thing.box.size.height * (j + 0.5f) / kGrid);
+                for (const Rect& button : buttons)
+                    if (button.containsPoint(point)) {
+                        ++covered;
+                        break;
+                    }
+            }
+        thing.underButtons = static_cast<float>(covered) / (kGrid * kGrid);
+    }
     return seen;
 }
 
@@ -114,10 +137,10 @@ std::string seenText(const std::vector<SeenThing>& seen) {
     std::string text;
     char line[160];
     for (const SeenThing& thing : seen) {
-        std::snprintf(line, sizeof line, "%s at %.0f,%.0f (%.0f x %.0f), in the level %.0f,%.0f%s%s\n",
-                      kindName(thing.kind), thing.box.getMidX(), thing.box.getMidY(), thing.box.size.width,
-                      thing.box.size.height, thing.place.x, thing.place.y, thing.text.empty() ? "" : " ",
-                      thing.text.c_str());
+        std::snprintf(
+            line, sizeof line, "%s at %.0f,%.0f (%.0f x %.0f), in the level %.0f,%.0f, %.0f%% under buttons%s%s\n",
+            kindName(thing.kind), thing.box.getMidX(), thing.box.getMidY(), thing.box.size.width, thing.box.size.height,
+            thing.place.x, thing.place.y, thing.underButtons * 100, thing.text.empty() ? "" : " ", thing.text.c_str());
         text += line;
     }
     return text;

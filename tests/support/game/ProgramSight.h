@@ -32,6 +32,10 @@ struct SeenThing {
     // with, as a person places things against the ground); the foot on the
     // screen for what is not part of the level.
     Vec2 place;
+    // The share of its box that the thumbs' buttons (walk, jump, fire,
+    // bait, second slot, weapon) cover: a thing mostly under them is not
+    // made out behind their rings and pictures.
+    float underButtons = 0;
     Vec2 centre() const { return Vec2(box.getMidX(), box.getMidY()); }
     // Where it stands: the middle of its box's foot.
     Vec2 foot() const { return Vec2(box.getMidX(), box.getMinY()); }
