@@ -46,8 +46,13 @@ done
 wait
 failed=()
 for seed in "${seeds[@]}"; do
-  grep -ho 'newcomer hunts: seed .*' "$out/$seed/log" || echo "newcomer hunts: seed $seed: no hunt reported"
-  [ "$(cat "$out/$seed/result" 2> /dev/null)" = pass ] || failed+=("$seed")
+  # (a case that fails is run once more on its own: its lines are given once)
+  grep -ho 'newcomer hunts: seed .*' "$out/$seed/log" | awk '!seen[$0]++' ||
+    echo "newcomer hunts: seed $seed: no hunt reported"
+  if [ "$(cat "$out/$seed/result" 2> /dev/null)" != pass ]; then
+    failed+=("$seed")
+    grep -h -A4 ': Failure$' "$out/$seed/log" | head -40
+  fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "seeds below 3 catches or failed: ${failed[*]}"
