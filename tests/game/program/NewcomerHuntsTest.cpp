@@ -5,9 +5,8 @@
 // hunter, zombies, heads peeking from holes, holes, baits, the cage ship and
 // the cheer over a catch, where they stand against the scrolling ground),
 // a quarter of a second after it shows, and does not make out what lies
-// mostly under the thumbs' buttons;
-// what the level keeps in its lists, off the screen or in its flags is read
-// only afterwards, for the record. The only change made to the save is the
+// mostly under the thumbs' buttons; what the level keeps in its lists, off
+// the screen or in its flags is read only afterwards, for the record. The only change made to the save is the
 // droid's wait: a finished search is dated back a day, so that the map's
 // next find is there without ten minutes of waiting.
 //
