@@ -40,15 +40,17 @@ namespace gx::test {
 namespace {
 
 // The README's advice, in the level's points (the screen is 1136 wide) and
-// frames (60 a second). A bait is thrown from about this near a hole, facing
-// it; then the hunter backs off to this far and waits facing the hole.
-constexpr float kBaitFrom = 200;
+// frames (60 a second). A bait is thrown facing a hole from a little inside
+// the 290 points at which the hole sees the hunter; then the hunter goes back
+// out of every zombie's sight (farther than 600 points) and waits facing it.
+constexpr float kBaitFrom = 250;
 constexpr float kWaitAt = 650;
-// A zombie out: the charge starts this far off; the full shot goes from
-// this near, once the charge is full (0.8 s) and the hunter faces it.
+// A zombie out: the charge starts while still out of sight; the shot goes as
+// soon as the hunter faces it within about 300 points, the charge full (1 s).
+// One that runs is run after, charged, and shot the same way.
 constexpr float kChargeFrom = 900;
-constexpr float kShootFrom = 400;
-constexpr int kChargeFull = 54;
+constexpr float kShootFrom = 300;
+constexpr int kChargeFull = 63;
 // A zombie nearer than this is stepped away from, to this far (the harpoon
 // leaves the gun beyond one standing at its muzzle).
 constexpr float kTooNear = 110;
@@ -195,7 +197,7 @@ protected:
                 _chargeStart = _frame;
             }
             const bool facing = (move == 0 ? _facing : move) == toward;
-            if (_charging && _frame - _chargeStart >= kChargeFull && std::fabs(dx) <= kShootFrom + 20 && facing &&
+            if (_charging && _frame - _chargeStart >= kChargeFull && std::fabs(dx) <= kShootFrom && facing &&
                 !_stepAway) {
                 _charging = false;
                 _lastShot = _frame;
