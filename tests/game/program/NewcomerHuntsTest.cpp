@@ -66,6 +66,8 @@ constexpr int kCaughtFor = 8 * 60;
 // menu; the lessons are given this long to bring the map.
 constexpr double kHuntSeconds = 240;
 constexpr double kLessonSeconds = 1200;
+// How long a level without its controls is given to show its end screen.
+constexpr double kEndSeconds = 30;
 constexpr int kHunts = 5;
 constexpr int kCatchesNeeded = 3;
 // The hunter looks every kLookEvery frames and acts on a look kReaction
@@ -358,6 +360,14 @@ protected:
         while (_gameSeconds - start < kHuntSeconds && gameScene() == scene && !endScreenShown() && !HasFatalFailure())
             actOnce();
         _keys.releaseAll();
+        // Out of the test's time while the level shows no controls (its last
+        // catch being lifted, its end under way): its end screen is awaited.
+        bool controls = false;
+        for (const SeenThing& thing : look(scene))
+            controls = controls || (thing.kind == SeenThing::Kind::Button && thing.text == "fire");
+        for (const double late = _gameSeconds; !controls && _gameSeconds - late < kEndSeconds && gameScene() == scene &&
+                                               !endScreenShown() && !HasFatalFailure();)
+            actOnce();
         const bool ended = endScreenShown();
         const int caught = static_cast<int>(GameState::getInstance()->caughtZombies.size());
         const std::string counter = _counter;
