@@ -808,7 +808,9 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
                     if (const QuadOnScreen* q = flatQuad(texture); q && samplesAsNearest(*q, texture, view))
                         static_cast<TrianglesCommand*>(command)->setSamplesNearest(true);
         if (drawn) {
-            TrimPieces& pieces = _trims[k - start];
+            // Worked out here and kept only for a command drawn in pieces
+            // (the rest never read theirs).
+            TrimPieces pieces;
             pieces.count = 1;
             pieces.rect[0] = shaded;
             // Only where its texels are not clear does a blended sprite
@@ -849,7 +851,10 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
             }
             int64_t kept = 0;
             for (int i = 0; i < pieces.count; ++i) kept += pixelArea(pieces.rect[i]);
-            if (pixelArea(shaded) - kept >= trimPixels * pieces.count) _covered[k - start] = kTrimmed;
+            if (pixelArea(shaded) - kept >= trimPixels * pieces.count) {
+                _covered[k - start] = kTrimmed;
+                _trims[k - start] = pieces;
+            }
         }
         if (!triangles || !drawn || pixelArea(shaded) < kOccluderPixels || !mayOcclude(cmd)) continue;
         const Texture2D* texture = textureOf(cmd);
