@@ -70,9 +70,9 @@ if [ "${WINDOW:-1}" = "1" ]; then
   echo "in a window (DISPLAY $display):"
   # SDL's window context through EGL, as the test's own (headless EGL)
   # context is: a GLX context made current beside it is refused.
-  SESSION_TIMEOUT=$((MINUTES * 60 + 1800)) session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 \
+  SESSION_TIMEOUT=$((MINUTES * 60 + 1800)) GX_CASE_TIMEOUT=$((MINUTES * 60 + 1200)) session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 \
     GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1 GX_MEMORY_MINUTES="$MINUTES"
-  cat "$REPORT.window" >> "$REPORT"
+  [ -f "$REPORT.window" ] && cat "$REPORT.window" >> "$REPORT"
 fi
 
 # The program's own peak: VmHWM of the game process, polled until it ends.

@@ -323,8 +323,9 @@ TEST_F(MemorySession, TwoRoundsOfEveryAreaKioskShopAndHomeland) {
     // The session's peak stays under GX_MEMORY_LIMIT_MB when one is given.
     // The figure is this process's: the game with the test program and its
     // local server beside it, so the game alone holds less.
-    if (const double limit = envNumber("GX_MEMORY_LIMIT_MB"); limit > 0)
+    if (const double limit = envNumber("GX_MEMORY_LIMIT_MB"); limit > 0) {
         EXPECT_LE(statusMegabytes("VmHWM"), limit) << "peak resident memory over " << playedMinutes() << " minutes";
+    }
 }
 
 // The size of the blocks the program has mapped apart from the heap.
