@@ -39,8 +39,8 @@ cmake --build "$BUILD" -j"${GX_JOBS:-3}" --target test_game_program
 session() { # session REPORT [ENV...]: the MemorySession cases, their table in REPORT
   local report="$1"
   shift
-  env GX_MEMORY_REPORT="$report" GX_MEMORY_LIMIT_MB="$LIMIT_MB" "$@" ctest --test-dir "$BUILD" \
-    -R '^test_game_program:MemorySession' --timeout "${SESSION_TIMEOUT:-1200}" --output-on-failure > "$report.log" 2>&1 || {
+  env GX_MEMORY_REPORT="$report" GX_MEMORY_LIMIT_MB="$LIMIT_MB" "$@" \
+    python3 "$ROOT/scripts/ctest-entry.py" "$BUILD" test_game_program:MemorySession > "$report.log" 2>&1 || {
     tail -40 "$report.log" >&2
     failed=1
   }
@@ -70,7 +70,7 @@ if [ "${WINDOW:-1}" = "1" ]; then
   echo "in a window (DISPLAY $display):"
   # SDL's window context through EGL, as the test's own (headless EGL)
   # context is: a GLX context made current beside it is refused.
-  SESSION_TIMEOUT=$((MINUTES * 60 + 1800)) GX_CASE_TIMEOUT=$((MINUTES * 60 + 1200)) session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 \
+  GX_CASE_TIMEOUT=$((MINUTES * 60 + 1200)) session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 \
     GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1 GX_MEMORY_MINUTES="$MINUTES"
   [ -f "$REPORT.window" ] && cat "$REPORT.window" >> "$REPORT"
 fi
