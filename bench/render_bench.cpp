@@ -141,6 +141,10 @@ constexpr int kCell = 64;
 constexpr int kCellsPerRow = kSheetSize / kCell;
 constexpr int kFrames = kCellsPerRow * kCellsPerRow;
 
+// How much slower than the reference the engine may draw the many small
+// sprites, where its own work per sprite (visiting, batching) is all there is.
+constexpr double kSmallRatioLimit = 1.3;
+
 struct Options {
     int frames = 300;
     int warmup = 30;
@@ -1356,13 +1360,26 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    bool smallWithin = true;
     if (opt.small > 0) {
-        // Small sprites cost almost no fill: what is left is the engine's own work.
-        const Result small = measure(director, sheet, blend, opt.small, 4, true, opt);
-        std::printf("%d sprites of 4x4: engine %.3f ms per frame (median), raw GL %.3f ms; engine visiting %.3f ms, "
-                    "batching and drawing %.3f ms; main-thread CPU engine %.3f ms, raw GL %.3f ms per frame\n",
-                    opt.small, small.engineMs, small.rawMs, small.visitMs, small.renderMs, small.engineCpuMs,
+        // Small sprites cost almost no fill: what is left is the engine's own
+        // work. The best of the runs, as for the counts above.
+        Result small;
+        double bestRatio = 1e30;
+        for (int r = 0; r < opt.repeat; ++r) {
+            const Result run = measure(director, sheet, blend, opt.small, 4, true, opt);
+            const double ratio = run.engineMs / run.rawMs;
+            if (ratio < bestRatio) {
+                bestRatio = ratio;
+                small = run;
+            }
+        }
+        smallWithin = bestRatio <= kSmallRatioLimit;
+        std::printf("%d sprites of 4x4: engine %.3f ms per frame (median), raw GL %.3f ms, ratio %.3f; engine visiting "
+                    "%.3f ms, batching and drawing %.3f ms; main-thread CPU engine %.3f ms, raw GL %.3f ms per frame\n",
+                    opt.small, small.engineMs, small.rawMs, bestRatio, small.visitMs, small.renderMs, small.engineCpuMs,
                     small.rawCpuMs);
+        std::fflush(stdout);
     }
     if (opt.labels) {
         const LabelResult labels = measureLabels(director, opt);
@@ -1377,8 +1394,11 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     std::printf("engine within 1.1x of raw GL at every count: %s\n", allWithin ? "yes" : "no");
+    if (opt.small > 0)
+        std::printf("engine within %.1fx of raw GL with %d small sprites: %s\n", kSmallRatioLimit, opt.small,
+                    smallWithin ? "yes" : "no");
 
     sheet->release();
     std::fflush(stdout);
-    return allWithin ? 0 : 3;
+    return allWithin && smallWithin ? 0 : 3;
 }

@@ -100,6 +100,15 @@ def main(argv):
     if args[:1] == ["--case-timeout"]:
         case_timeout = float(args[1])
         args = args[2:]
+    # A run asked for by hand may last longer than the suite allows a case
+    # (a long session measured by scripts/memory-session.sh): never shorter.
+    longer = os.environ.get("GX_CASE_TIMEOUT")
+    if longer:
+        try:
+            case_timeout = max(case_timeout, float(longer))
+        except ValueError:
+            print("together: GX_CASE_TIMEOUT %r is not a number of seconds" % longer, file=sys.stderr)
+            return 2
     if args[:1] != ["--"] or "--" not in args[1:]:
         print("usage: GTestTogether.py [--case-timeout S] -- COMMAND... -- CASE...", file=sys.stderr)
         return 2

@@ -17,7 +17,10 @@
 #    (default 900), and from its first start on a new data folder; each line is that process's own peak
 #    (VmHWM), read from /proc while it runs.
 # 3. The session of 1. again in the program's own window on an X server
-#    (Xvfb when no display is set), every frame drawn (WINDOW=0 skips it).
+#    (Xvfb when no display is set), every frame drawn, its rounds repeated for
+#    MINUTES of play (default 30; WINDOW=0 skips it).
+# Every peak, the sessions' and the program's, must stay under LIMIT_MB
+# (default 300): the script fails past it.
 #   scripts/memory-session.sh [REPORT_FILE]
 # REPORT_FILE (default build/test/memory-session.txt) gets the table, the
 # cache's textures at each step and the program's peaks. Uses the test build
@@ -29,15 +32,23 @@ BUILD="${BUILD_DIR:-$ROOT/build/test}"
 RELEASE="${RELEASE_DIR:-$ROOT/build/release}"
 REPORT="${1:-$BUILD/memory-session.txt}"
 FRAMES="${FRAMES:-900}"
+MINUTES="${MINUTES:-30}"
+LIMIT_MB="${LIMIT_MB:-300}"
 configure "$BUILD" Test
 cmake --build "$BUILD" -j"${GX_JOBS:-3}" --target test_game_program
 session() { # session REPORT [ENV...]: the MemorySession cases, their table in REPORT
   local report="$1"
   shift
-  env GX_MEMORY_REPORT="$report" "$@" ctest --test-dir "$BUILD" -R '^test_game_program:MemorySession' \
-    --timeout 1200 --output-on-failure > "$report.log" 2>&1 || { tail -40 "$report.log" >&2; exit 1; }
-  sed -n '1,/^$/p' "$report"
+  env GX_MEMORY_REPORT="$report" GX_MEMORY_LIMIT_MB="$LIMIT_MB" "$@" \
+    python3 "$ROOT/scripts/ctest-entry.py" "$BUILD" test_game_program:MemorySession > "$report.log" 2>&1 || {
+    tail -40 "$report.log" >&2
+    failed=1
+  }
+  sed -n '1,/^$/p' "$report" 2> /dev/null || true
 }
+# A session past the limit (or failing otherwise) fails the script at the
+# end, after every figure has been measured.
+failed=0
 session "$REPORT"
 
 # 3. The same session in a window, as a player has it: the program's own SDL
@@ -59,8 +70,9 @@ if [ "${WINDOW:-1}" = "1" ]; then
   echo "in a window (DISPLAY $display):"
   # SDL's window context through EGL, as the test's own (headless EGL)
   # context is: a GLX context made current beside it is refused.
-  session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1
-  cat "$REPORT.window" >> "$REPORT"
+  GX_CASE_TIMEOUT=$((MINUTES * 60 + 1200)) session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 \
+    GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1 GX_MEMORY_MINUTES="$MINUTES"
+  [ -f "$REPORT.window" ] && cat "$REPORT.window" >> "$REPORT"
 fi
 
 # The program's own peak: VmHWM of the game process, polled until it ends.
@@ -88,3 +100,7 @@ program_peak() { # program_peak LABEL ARGS...
   for level in 2 29 93 125 66; do program_peak "level $level" --level "$level"; done
 } | tee -a "$REPORT"
 echo "memory-session: $REPORT"
+# (The sessions' own peaks are held by the test, which fails past LIMIT_MB.)
+awk -v limit="$LIMIT_MB" '/^game program/ { on = 1; next } on && $NF + 0 > limit { bad = 1 }
+  END { exit bad }' "$REPORT" || { echo "memory-session: a program peak is over $LIMIT_MB MB" >&2; failed=1; }
+exit "$failed"

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/math/MathUtil.h"
 #include "engine/math/Quaternion.h"
 
@@ -46,6 +50,13 @@ void Mat4::createScale(float x, float y, float z, Mat4* out) {
 }
 
 void Mat4::createRotation(const Quaternion& q, Mat4* out) {
+    // No turn (every node that is not rotated): the products below give the
+    // identity exactly when x, y and z are +0 and w is finite.
+    if (!std::signbit(q.x) && !std::signbit(q.y) && !std::signbit(q.z) && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f &&
+        std::isfinite(q.w)) {
+        std::memcpy(out->m, kIdentity, sizeof(kIdentity));
+        return;
+    }
     const float x2 = q.x + q.x;
     const float y2 = q.y + q.y;
     const float z2 = q.z + q.z;
@@ -162,6 +173,23 @@ void Mat4::multiply(const Mat4& other) {
 
 void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* out) {
     float product[16];
+#if defined(__SSE__)
+    // Four rows at once: each lane sums its four products in the order the
+    // scalar loop below does, so the floats are the same (scene graphs
+    // multiply one of these per node and frame).
+    const __m128 c0 = _mm_loadu_ps(m1.m), c1 = _mm_loadu_ps(m1.m + 4);
+    const __m128 c2 = _mm_loadu_ps(m1.m + 8), c3 = _mm_loadu_ps(m1.m + 12);
+    for (int c = 0; c < 4; ++c) {
+        const float* b = m2.m + 4 * c;
+        const __m128 sum =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(b[0])), _mm_mul_ps(c1, _mm_set1_ps(b[1]))),
+                                  _mm_mul_ps(c2, _mm_set1_ps(b[2]))),
+                       _mm_mul_ps(c3, _mm_set1_ps(b[3])));
+        _mm_storeu_ps(product + 4 * c, sum);
+    }
+    std::memcpy(out->m, product, sizeof(product));
+    return;
+#endif
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
             product[4 * c + r] = m1.m[r] * m2.m[4 * c] + m1.m[4 + r] * m2.m[4 * c + 1] + m1.m[8 + r] * m2.m[4 * c + 2] +
@@ -284,6 +312,16 @@ Mat4 Mat4::getInversed() const {
 }
 
 void Mat4::transformVector(float x, float y, float z, float w, Vec3* out) const {
+#if defined(__SSE__)
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m), _mm_set1_ps(x)),
+                                                        _mm_mul_ps(_mm_loadu_ps(m + 4), _mm_set1_ps(y))),
+                                             _mm_mul_ps(_mm_loadu_ps(m + 8), _mm_set1_ps(z))),
+                                  _mm_mul_ps(_mm_loadu_ps(m + 12), _mm_set1_ps(w)));
+    alignas(16) float r[4];
+    _mm_store_ps(r, sum);
+    out->set(r[0], r[1], r[2]);
+    return;
+#endif
     const float rx = m[0] * x + m[4] * y + m[8] * z + m[12] * w;
     const float ry = m[1] * x + m[5] * y + m[9] * z + m[13] * w;
     const float rz = m[2] * x + m[6] * y + m[10] * z + m[14] * w;
@@ -291,6 +329,17 @@ void Mat4::transformVector(float x, float y, float z, float w, Vec3* out) const 
 }
 
 void Mat4::transformVector(const Vec4& v, Vec4* out) const {
+#if defined(__SSE__)
+    // The four rows at once, each summed in the scalar order below.
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m), _mm_set1_ps(v.x)),
+                                                        _mm_mul_ps(_mm_loadu_ps(m + 4), _mm_set1_ps(v.y))),
+                                             _mm_mul_ps(_mm_loadu_ps(m + 8), _mm_set1_ps(v.z))),
+                                  _mm_mul_ps(_mm_loadu_ps(m + 12), _mm_set1_ps(v.w)));
+    alignas(16) float r[4];
+    _mm_store_ps(r, sum);
+    out->set(r[0], r[1], r[2], r[3]);
+    return;
+#endif
     const float rx = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w;
     const float ry = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w;
     const float rz = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w;

@@ -33,6 +33,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace gx {
 
 namespace {
@@ -47,6 +51,56 @@ int64_t pixelArea(const PixelRect& r) {
     if (r.x0 > r.x1 || r.y0 > r.y1) return 0;
     return static_cast<int64_t>(r.x1 - r.x0 + 1) * static_cast<int64_t>(r.y1 - r.y0 + 1);
 }
+
+// The commands of a queue, their transforms and their vertices lie apart
+// in memory, each read once or twice a frame: asking for them a few
+// commands ahead hides the wait for memory behind the work on the others.
+constexpr size_t kPrefetchAhead = 4;
+
+void prefetchCommand(const RenderCommand* command) {
+    __builtin_prefetch(command);
+    __builtin_prefetch(reinterpret_cast<const char*>(command) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(command) + 128);
+}
+
+void prefetchVertices(const RenderCommand* command) {
+    if (command->getType() != RenderCommand::Type::TRIANGLES_COMMAND) return;
+    const auto* triangles = static_cast<const TrianglesCommand*>(command);
+    if (const auto* v = triangles->getVertices()) {
+        __builtin_prefetch(v);
+        __builtin_prefetch(reinterpret_cast<const char*>(v) + 64);
+    }
+    if (const auto* i = triangles->getIndices()) __builtin_prefetch(i);
+}
+
+// A point (x, y, z, 1) through a matrix, inline: the batches move every
+// vertex of every sprite through one, several times a frame. Each lane sums
+// its products in the order Mat4::transformVector does, so the floats are
+// the same as through the matrix's own functions.
+struct Columns {
+#if defined(__SSE__)
+    __m128 c[4];
+    const float* m;
+    explicit Columns(const Mat4& matrix)
+        : c{_mm_loadu_ps(matrix.m), _mm_loadu_ps(matrix.m + 4), _mm_loadu_ps(matrix.m + 8),
+            _mm_loadu_ps(matrix.m + 12)},
+          m(matrix.m) {}
+    // x, y, z and w of the point, in `out`.
+    void point(const Vec3& p, float out[4]) const {
+        const __m128 sum =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c[0], _mm_set1_ps(p.x)), _mm_mul_ps(c[1], _mm_set1_ps(p.y))),
+                                  _mm_mul_ps(c[2], _mm_set1_ps(p.z))),
+                       c[3]);
+        _mm_storeu_ps(out, sum);
+    }
+#else
+    const float* m;
+    explicit Columns(const Mat4& matrix) : m(matrix.m) {}
+    void point(const Vec3& p, float out[4]) const {
+        for (int r = 0; r < 4; ++r) out[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r];
+    }
+#endif
+};
 
 } // namespace
 
@@ -120,11 +174,11 @@ void setBatchVertexPointers() {
 // batch holds the same floats.)
 void copyToWorld(TexturedVertex* out, const void* vertices, int count, const Mat4& modelView) {
     const auto* in = static_cast<const TexturedVertex*>(vertices);
-    const float* m = modelView.m;
+    const Columns m(modelView);
     for (int i = 0; i < count; ++i) {
-        const Vec3& p = in[i].position;
-        out[i].position.set(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        float p[4];
+        m.point(in[i].position, p);
+        out[i].position.set(p[0], p[1], p[2]);
         out[i].color = in[i].color;
         out[i].texCoords = in[i].texCoords;
     }
@@ -304,6 +358,8 @@ void Renderer::visitRenderQueue(int renderQueueID) {
     auto run = [this](const std::vector<RenderCommand*>& commands) {
         size_t runStart = 0, runEnd = 0;
         for (size_t i = 0; i < commands.size(); ++i) {
+            if (i + kPrefetchAhead * 2 < commands.size()) prefetchCommand(commands[i + kPrefetchAhead * 2]);
+            if (i + kPrefetchAhead < commands.size()) prefetchVertices(commands[i + kPrefetchAhead]);
             if (i >= runEnd) {
                 runStart = i;
                 runEnd = markCoveredCommands(commands, i);
@@ -380,26 +436,74 @@ struct CoverView {
 };
 
 // The window position of a vertex through projection * model-view, false behind the eye.
-bool toWindow(const Mat4& pmv, const Vec3& p, const CoverView& view, float* x, float* y, float* w) {
-    const Vec4 clip = pmv * Vec4(p.x, p.y, p.z, 1.0f);
-    if (!(clip.w > 0)) return false;
-    *x = view.vx + (clip.x / clip.w + 1.0f) * 0.5f * view.vw;
-    *y = view.vy + (clip.y / clip.w + 1.0f) * 0.5f * view.vh;
-    *w = clip.w;
+bool toWindow(const Columns& pmv, const Vec3& p, const CoverView& view, float* x, float* y, float* w) {
+    float clip[4];
+    pmv.point(p, clip);
+    if (!(clip[3] > 0)) return false;
+    *x = view.vx + (clip[0] / clip[3] + 1.0f) * 0.5f * view.vw;
+    *y = view.vy + (clip[1] / clip[3] + 1.0f) * 0.5f * view.vh;
+    *w = clip[3];
     return std::isfinite(*x) && std::isfinite(*y);
 }
 
+// The window positions of a quad's four vertices, as toWindow gives them one
+// by one (the same operations in the same order, a vertex in each lane):
+// false when any is behind the eye or not a number.
+bool quadToWindow(const Columns& pmv, const TexturedVertex* v, const CoverView& view, float x[4], float y[4],
+                  float w[4]) {
+#if defined(__SSE__)
+    const __m128 px = _mm_setr_ps(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
+    const __m128 py = _mm_setr_ps(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
+    const __m128 pz = _mm_setr_ps(v[0].position.z, v[1].position.z, v[2].position.z, v[3].position.z);
+    const float* m = pmv.m;
+    auto row = [&](int r) {
+        return _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r]), px), _mm_mul_ps(_mm_set1_ps(m[4 + r]), py)),
+                       _mm_mul_ps(_mm_set1_ps(m[8 + r]), pz)),
+            _mm_set1_ps(m[12 + r]));
+    };
+    const __m128 cw = row(3);
+    // Every w above zero (false for a w that is not a number, as `>` is).
+    if (_mm_movemask_ps(_mm_cmpgt_ps(cw, _mm_setzero_ps())) != 0xf) return false;
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 wx =
+        _mm_add_ps(_mm_set1_ps(view.vx),
+                   _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(row(0), cw), one), half), _mm_set1_ps(view.vw)));
+    const __m128 wy =
+        _mm_add_ps(_mm_set1_ps(view.vy),
+                   _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(row(1), cw), one), half), _mm_set1_ps(view.vh)));
+    _mm_storeu_ps(x, wx);
+    _mm_storeu_ps(y, wy);
+    _mm_storeu_ps(w, cw);
+    // Finite exactly where v - v is zero (infinity and not-a-number give not-a-number).
+    const __m128 zero = _mm_setzero_ps();
+    return _mm_movemask_ps(
+               _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(wx, wx), zero), _mm_cmpeq_ps(_mm_sub_ps(wy, wy), zero))) == 0xf;
+#else
+    for (int i = 0; i < 4; ++i)
+        if (!toWindow(pmv, v[i].position, view, &x[i], &y[i], &w[i])) return false;
+    return true;
+#endif
+}
+
 // The pixels (inclusive) whose centres may fall inside the vertices' box,
-// within the viewport; false when a vertex is behind the eye.
+// within the viewport; false when a vertex is behind the eye. `pmv` is the
+// projection times the vertices' model-view.
 template <class PixelRect>
-bool shadedPixels(const TexturedVertex* vertices, int64_t count, const Mat4& modelView, const CoverView& view,
+bool shadedPixels(const TexturedVertex* vertices, int64_t count, const Columns& pmv, const CoverView& view,
                   PixelRect* out) {
-    const Mat4 pmv = view.projection * modelView;
     float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = std::numeric_limits<float>::lowest(), y1 = x1;
-    for (int64_t i = 0; i < count; ++i) {
-        float x = 0, y = 0, w = 0;
-        if (!toWindow(pmv, vertices[i].position, view, &x, &y, &w)) return false;
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (count == 4) {
+        float x[4], y[4], w[4];
+        if (!quadToWindow(pmv, vertices, view, x, y, w)) return false;
+        for (int i = 0; i < 4; ++i)
+            x0 = std::min(x0, x[i]), x1 = std::max(x1, x[i]), y0 = std::min(y0, y[i]), y1 = std::max(y1, y[i]);
+    } else {
+        for (int64_t i = 0; i < count; ++i) {
+            float x = 0, y = 0, w = 0;
+            if (!toWindow(pmv, vertices[i].position, view, &x, &y, &w)) return false;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
     }
     // Pixel p's centre is at p + 0.5.
     out->x0 = std::max(static_cast<int>(view.vx), static_cast<int>(std::ceil(x0 - kPixelSlack - 0.5f)));
@@ -438,17 +542,16 @@ struct QuadOnScreen {
     float texels[4] = {};
 };
 
-bool quadOnScreen(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, QuadOnScreen* out) {
+bool quadOnScreen(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, const Columns& pmv,
+                  QuadOnScreen* out) {
     const GLProgramState* state = cmd->getGLProgramState();
     if (!state || state->getGLProgram() != view.spriteProgram) return false;
     if (cmd->getVertexCount() != 4 || cmd->getIndexCount() != 6) return false;
     const TexturedVertex* v = cmd->getVertices();
     const unsigned short* indices = cmd->getIndices();
     if (!v || !indices) return false;
-    const Mat4 pmv = view.projection * cmd->getModelView();
     float x[4], y[4], w[4];
-    for (int i = 0; i < 4; ++i)
-        if (!toWindow(pmv, v[i].position, view, &x[i], &y[i], &w[i])) return false;
+    if (!quadToWindow(pmv, v, view, x, y, w)) return false;
     // In one plane facing the eye (texture coordinates then run linearly in window space).
     for (int i = 1; i < 4; ++i)
         if (std::fabs(w[i] - w[0]) > 1e-5f * std::fabs(w[0])) return false;
@@ -672,24 +775,31 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     };
     std::vector<PixelRect> next;
     for (size_t k = end; k-- > start;) {
+        if (k >= start + kPrefetchAhead * 2) prefetchCommand(commands[k - kPrefetchAhead * 2]);
+        if (k >= start + kPrefetchAhead) prefetchVertices(commands[k - kPrefetchAhead]);
         RenderCommand* command = commands[k];
         const bool triangles = command->getType() == RenderCommand::Type::TRIANGLES_COMMAND;
         const auto* cmd = triangles ? static_cast<const TrianglesCommand*>(command) : nullptr;
         PixelRect shaded;
         bool drawn = false;
+        // The projection times the command's model-view, made once for every check below.
+        Mat4 product;
+        Mat4::multiply(view.projection,
+                       triangles ? cmd->getModelView() : static_cast<const QuadCommand*>(command)->getModelView(),
+                       &product);
+        const Columns pmv(product);
         if (triangles) {
-            drawn = cmd->getVertices() &&
-                    shadedPixels(cmd->getVertices(), cmd->getVertexCount(), cmd->getModelView(), view, &shaded);
+            drawn = cmd->getVertices() && shadedPixels(cmd->getVertices(), cmd->getVertexCount(), pmv, view, &shaded);
         } else {
             const auto* quads = static_cast<const QuadCommand*>(command);
-            drawn = quads->getQuads() && shadedPixels(&quads->getQuads()->tl, quads->getQuadCount() * 4,
-                                                      quads->getModelView(), view, &shaded);
+            drawn = quads->getQuads() &&
+                    shadedPixels(&quads->getQuads()->tl, quads->getQuadCount() * 4, pmv, view, &shaded);
         }
         // The sprite's quad in window space, found once for the checks below.
         QuadOnScreen quad;
         int quadFound = -1; // not looked for yet
         auto flatQuad = [&](const Texture2D* texture) -> const QuadOnScreen* {
-            if (quadFound < 0) quadFound = quadOnScreen(cmd, texture, view, &quad) ? 1 : 0;
+            if (quadFound < 0) quadFound = quadOnScreen(cmd, texture, view, pmv, &quad) ? 1 : 0;
             return quadFound ? &quad : nullptr;
         };
         if (drawn && triangles && cmd->getMaterialID() != 0)
@@ -698,7 +808,9 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
                     if (const QuadOnScreen* q = flatQuad(texture); q && samplesAsNearest(*q, texture, view))
                         static_cast<TrianglesCommand*>(command)->setSamplesNearest(true);
         if (drawn) {
-            TrimPieces& pieces = _trims[k - start];
+            // Worked out here and kept only for a command drawn in pieces
+            // (the rest never read theirs).
+            TrimPieces pieces;
             pieces.count = 1;
             pieces.rect[0] = shaded;
             // Only where its texels are not clear does a blended sprite
@@ -739,7 +851,10 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
             }
             int64_t kept = 0;
             for (int i = 0; i < pieces.count; ++i) kept += pixelArea(pieces.rect[i]);
-            if (pixelArea(shaded) - kept >= trimPixels * pieces.count) _covered[k - start] = kTrimmed;
+            if (pixelArea(shaded) - kept >= trimPixels * pieces.count) {
+                _covered[k - start] = kTrimmed;
+                _trims[k - start] = pieces;
+            }
         }
         if (!triangles || !drawn || pixelArea(shaded) < kOccluderPixels || !mayOcclude(cmd)) continue;
         const Texture2D* texture = textureOf(cmd);

@@ -857,7 +857,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
 
-    if (flags & FLAGS_DIRTY_MASK) _modelViewTransform = transformModelView(parentTransform);
+    // (The product written straight into the member: no temporary per node.)
+    if (flags & FLAGS_DIRTY_MASK) Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
 
     _transformUpdated = false;
     _contentSizeDirty = false;

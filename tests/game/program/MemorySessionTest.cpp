@@ -31,6 +31,7 @@
 #include "platform/ProgramStartup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,12 @@ double statusMegabytes(const std::string& field) {
         return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024.0;
     }
     return -1;
+}
+
+// A number from the environment; 0 when unset.
+double envNumber(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::strtod(value, nullptr) : 0;
 }
 
 // The bytes of one texture's level 0 as GL holds it.
@@ -275,7 +282,14 @@ TEST_F(MemorySession, TwoRoundsOfEveryAreaKioskShopAndHomeland) {
     waitForMenu();
     ASSERT_NE(playToMap(), nullptr);
     note("map");
-    for (int round = 0; round < 2; ++round) {
+    // Two rounds, or as many as fill GX_MEMORY_MINUTES of play (what a long
+    // evening's play would hold, by scripts/memory-session.sh in a window).
+    const auto start = std::chrono::steady_clock::now();
+    const double minutes = envNumber("GX_MEMORY_MINUTES");
+    auto playedMinutes = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60.0;
+    };
+    for (int round = 0; round < 2 || playedMinutes() < minutes; ++round) {
         for (int level : {2, 29, 93, 125, 66}) ASSERT_TRUE(playLevel(level)) << "level " << level;
         ASSERT_TRUE(kioskShopAndHomeland());
     }
@@ -306,6 +320,12 @@ TEST_F(MemorySession, TwoRoundsOfEveryAreaKioskShopAndHomeland) {
             EXPECT_LE(step.programStates, steps.front().programStates) << step.scene;
             EXPECT_LE(step.heapUsed, steps.front().heapUsed + kHeapGrowthAllowedMegabytes) << step.scene;
         }
+    // The session's peak stays under GX_MEMORY_LIMIT_MB when one is given.
+    // The figure is this process's: the game with the test program and its
+    // local server beside it, so the game alone holds less.
+    if (const double limit = envNumber("GX_MEMORY_LIMIT_MB"); limit > 0) {
+        EXPECT_LE(statusMegabytes("VmHWM"), limit) << "peak resident memory over " << playedMinutes() << " minutes";
+    }
 }
 
 // The size of the blocks the program has mapped apart from the heap.
