@@ -47,9 +47,10 @@ public:
     void addHarpoonHeadshot();
     void addProducts(int count);
     void markToolUsed(int equipmentId);
-    // not called in play (this and the next): the main menu and the level-end popup, the screens that would
-    // open these views, have no Game Center button in this edition, and Game Center is off here
-    // (`gameCenterDisabled` is set and nothing clears it), so either view would do nothing if opened
+    // The main menu and the level-end popup, the screens that would open these views, have no Game Center
+    // button in this edition, and Game Center is off here (`gameCenterDisabled` is set and nothing clears
+    // it), so either view would do nothing if opened.
+    // not called in play: no screen has a Game Center button (above)
     void openGameCenterForAchievements();
     // not called in play: as above; the level-end popup's leaderboard screen shows the game's own rank meter
     void openGameCenterForLeaderboard();
