@@ -758,6 +758,19 @@ bool Controls::shouldKeepRankPanelForEnding() const {
            GameDataNew::getInstance()->getPerfectCount() == 0 && !data->hasDoneFlag("xmpmeuzv15");
 }
 
+float Controls::bottomControlsTop() const {
+    float top = 0;
+    if (!_controlsBar || !shownOnScreen(_controlsBar.get())) return top;
+    const float H = _visibleSize.height;
+    for (const gx::Node* button : _controlsBar->getChildren()) {
+        if (!button->isVisible()) continue;
+        const gx::Rect box = shownPicturesBox(button, this, 1.0f);
+        if (box.size.width <= 0 || box.size.height <= 0 || box.getMidY() > 0.5f * H) continue;
+        top = std::max(top, box.getMaxY());
+    }
+    return top;
+}
+
 std::vector<gx::Rect> Controls::topRowBoxes() const {
     std::vector<gx::Rect> boxes;
     auto add = [&](const gx::Node* node) {

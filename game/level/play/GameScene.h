@@ -210,6 +210,19 @@ private:
     // Steps of the frame (GameSceneLoop.cpp).
     bool endChecks();
     void cameraAndFraming();
+    // The lowest bottom (level y) of what is hunted and drawn between the
+    // two level x (the holes' rings with the ground round them, the zombies
+    // above the pit lines they rise through, the hunter's feet), and the
+    // hunter's top; false when nothing is there.
+    bool lowestHunted(float left, float right, float* lowest, float* playerTop) const;
+    // The same, one span (level y: bottom, top) a thing, and the hunter's;
+    // false without a hunter.
+    // `across`, when given, gets each thing's left and right (level x).
+    bool huntedSpans(float left, float right, std::vector<gx::Vec2>* spans, gx::Vec2* player,
+                     std::vector<gx::Vec2>* across = nullptr) const;
+    // The lift (screen points) that keeps all of it over the bottom
+    // buttons with the camera at `camera`.
+    float liftOverControls(const gx::Vec2& camera) const;
     void sceneChange();
     bool levelClearSequence(float k);
     void levelEnd(bool done, bool endNow);
@@ -268,6 +281,9 @@ private:
     // How far the view leans (level points: x aside, y up) to show the idle
     // cage ship clear of the HUD's top row; kept while it still does.
     gx::Vec2 _shipLean;
+    // How far the view is lifted over the camera's framing (screen points),
+    // eased toward liftOverControls.
+    float _viewLift = 0;
     // The highest the view's top may stand (level y): the level's top, or
     // over it while the view leans up to show an idle ship hovering there.
     float _viewTopReach = 0;
