@@ -98,6 +98,8 @@ public:
     // (walk, jump, item slots, weapon change, shoot) where they stand now:
     // as they slide in or out it moves with them. 0 when none is shown.
     float bottomControlsTop() const;
+    // Their shown pictures' boxes (Controls' points).
+    std::vector<gx::Rect> bottomControlsBoxes() const;
     gx::Node* getControlsBar() const { return _controlsBar.get(); }
     gx::Node* getHudLayer() const { return _hudLayer.get(); }
     // The rank panel's y when shown, open and hidden (H + the offsets).

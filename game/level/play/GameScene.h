@@ -179,6 +179,13 @@ public:
     bool milestone60() const { return _clearMilestone60; }   // test-only
     bool milestone150() const { return _clearMilestone150; } // test-only
     gx::Vec2 getPlayerScreenRatio() const { return _playerScreenRatio; }
+    // test-only: how far the view stands lifted over the camera's framing
+    // (screen points) to show what is hunted over the bottom buttons.
+    float getViewLift() const { return _viewLift; }
+    // test-only: whether the view leant less toward the idle ship than it
+    // would have, so as not to bring what is hunted under the bottom
+    // buttons.
+    bool isShipLeanHeld() const { return _shipLeanHeld; }
     gx::Vec2 getPlayerScreenRatioLow() const { return _playerScreenRatioLow; }
     gx::Vec2 getPlayerScreenRatioHigh() const { return _playerScreenRatioHigh; }
     gx::Vec2 getCameraFocus() const { return _cameraFocus; }
@@ -214,7 +221,12 @@ private:
     // two level x (the holes' rings with the ground round them, the zombies
     // above the pit lines they rise through, the hunter's feet), and the
     // hunter's top; false when nothing is there.
-    bool lowestHunted(float left, float right, float* lowest, float* playerTop) const;
+    // Only what stands over a bottom button (or beside the view) counts,
+    // with the view's left at level x `viewLeft`.
+    bool lowestHunted(float left, float right, float viewLeft, float* lowest, float* playerTop) const;
+    // Whether a thing from level x minX to maxX stands over a bottom button
+    // (or beside the view) with the view's left at level x `viewLeft`.
+    bool overButtons(float minX, float maxX, float viewLeft, float s) const;
     // The same, one span (level y: bottom, top) a thing, and the hunter's;
     // false without a hunter.
     // `across`, when given, gets each thing's left and right (level x).
@@ -284,6 +296,7 @@ private:
     // How far the view is lifted over the camera's framing (screen points),
     // eased toward liftOverControls.
     float _viewLift = 0;
+    bool _shipLeanHeld = false;
     // The highest the view's top may stand (level y): the level's top, or
     // over it while the view leans up to show an idle ship hovering there.
     float _viewTopReach = 0;

@@ -122,21 +122,22 @@ bool idleShipBox(const CatchLevel& level, const gx::Node* space, float viewLeft,
 }
 
 struct LeanScene {
-    gx::Rect hull;             // level points
-    gx::Vec2 viewOrigin;       // the view's lower left without a lean, level points
-    gx::Size view;             // the view's size, level points
-    float scale = 1;           // screen points per level point
-    float feet = 0;            // the player's lowest point, level y
-    float floor = 0;           // the lowest the feet may stand over the view's bottom, screen points
-    float floorAside = 0;      // the same while the view leans aside
-    float playerX = 0;         // the player's middle, level x
-    bool aside = false;        // the view may lean sideways
-    float leftmost = 0;        // the lowest the view's left may stand, level x
-    float rightmost = 0;       // the highest the view's left may stand, level x
-    bool hunted = false;       // something hunted is in the view's reach
-    float lowest = 0;          // the lowest of it, level y
-    float lowestFloor = 0;     // the lowest it may stand over the view's bottom, screen points
-    std::vector<gx::Rect> hud; // screen points, widened by the margin
+    gx::Rect hull;                     // level points
+    gx::Vec2 viewOrigin;               // the view's lower left without a lean, level points
+    gx::Size view;                     // the view's size, level points
+    float scale = 1;                   // screen points per level point
+    float feet = 0;                    // the player's lowest point, level y
+    float floor = 0;                   // the lowest the feet may stand over the view's bottom, screen points
+    float floorAside = 0;              // the same while the view leans aside
+    float playerX = 0;                 // the player's middle, level x
+    bool aside = false;                // the view may lean sideways
+    float leftmost = 0;                // the lowest the view's left may stand, level x
+    float rightmost = 0;               // the highest the view's left may stand, level x
+    bool hunted = false;               // something hunted is in the view's reach
+    float lowest = 0;                  // the lowest of it, level y
+    float lowestFloor = 0;             // the lowest it may stand over the view's bottom, screen points
+    mutable bool heldByHunted = false; // a lean was given up for it
+    std::vector<gx::Rect> hud;         // screen points, widened by the margin
 };
 
 struct LeanFit {
@@ -196,7 +197,10 @@ LeanFit fitOf(const LeanScene& sc, const gx::Vec2& lean) {
     if ((sc.feet - origin.y) * s < (lean.x != 0 ? sc.floorAside : sc.floor)) return fit;
     // Leaning up to the ship never brings what is hunted down under the
     // bottom buttons.
-    if (lean.y > 0 && sc.hunted && (sc.lowest - origin.y) * s < sc.lowestFloor) return fit;
+    if (lean.y > 0 && sc.hunted && (sc.lowest - origin.y) * s < sc.lowestFloor) {
+        sc.heldByHunted = true;
+        return fit;
+    }
     if (lean.x != 0) {
         const float x = (sc.playerX - origin.x) * s;
         if (x < kPlayerSideShare * W || x > (1 - kPlayerSideShare) * W) return fit;
@@ -440,7 +444,7 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
         if (_controls) {
             float top = 0;
             sc.hunted = lowestHunted(viewOrigin.x - kHuntedSideShare * W / s,
-                                     viewOrigin.x + (1 + kHuntedSideShare) * W / s, &sc.lowest, &top);
+                                     viewOrigin.x + (1 + kHuntedSideShare) * W / s, viewOrigin.x, &sc.lowest, &top);
             sc.lowestFloor = _controls->bottomControlsTop() + kControlsClearance;
         }
         sc.rightmost = _level->getLevelMax().x - W / s;
@@ -461,8 +465,10 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
             }
         }
         _shipLean = chooseShipLean(sc, _shipLean);
+        _shipLeanHeld = sc.heldByHunted;
     } else {
         _shipLean = gx::Vec2::ZERO;
+        _shipLeanHeld = false;
     }
     result += _shipLean * s;
     reachOverTheTopFor(viewOrigin.y + _shipLean.y + H / s, _shipLean.y > 0, k);
@@ -506,14 +512,38 @@ bool GameScene::huntedSpans(float left, float right, std::vector<gx::Vec2>* span
     return true;
 }
 
-bool GameScene::lowestHunted(float left, float right, float* lowest, float* playerTop) const {
-    std::vector<gx::Vec2> spans;
+bool GameScene::overButtons(float minX, float maxX, float viewLeft, float s) const {
+    if (!_controls) return false;
+    const float width = gx::Director::getInstance()->getWinSize().width;
+    const float a = (minX - viewLeft) * s, b = (maxX - viewLeft) * s;
+    // Beside the view, still to come in: it comes in over a button at the
+    // screen's edge.
+    if (b <= 0 || a >= width) return true;
+    for (const gx::Rect& box : _controls->bottomControlsBoxes())
+        if (b > box.getMinX() - kControlsClearance && a < box.getMaxX() + kControlsClearance) return true;
+    return false;
+}
+
+bool GameScene::lowestHunted(float left, float right, float viewLeft, float* lowest, float* playerTop) const {
+    std::vector<gx::Vec2> spans, sides;
     gx::Vec2 player;
-    if (!huntedSpans(left, right, &spans, &player)) return false;
-    *lowest = player.x;
+    if (!huntedSpans(left, right, &spans, &player, &sides)) return false;
+    const float s = _cameraHelper ? _cameraHelper->getScale() : 1.0f;
+    *lowest = player.y;
     *playerTop = player.y;
-    for (const gx::Vec2& span : spans) *lowest = std::min(*lowest, span.x);
-    return true;
+    bool found = false;
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (overButtons(sides[i].x, sides[i].y, viewLeft, s)) {
+            *lowest = found ? std::min(*lowest, spans[i].x) : spans[i].x;
+            found = true;
+        }
+    const gx::Rect body(_player->getPositionX() + _player->_bodyBounds.getMinX(), 0, _player->_bodyBounds.size.width,
+                        0);
+    if (overButtons(body.getMinX(), body.getMaxX(), viewLeft, s)) {
+        *lowest = found ? std::min(*lowest, player.x) : player.x;
+        found = true;
+    }
+    return found;
 }
 
 float GameScene::liftOverControls(const gx::Vec2& camera) const {
@@ -535,8 +565,26 @@ float GameScene::liftOverControls(const gx::Vec2& camera) const {
     auto screen = [&](float y) { return y * s + camera.y; };
     // The hunter's feet stay over the buttons and his top under the HUD's
     // top row.
-    const float lowestLift = std::max(-kLiftMaxShare * win.height, clear - screen(player.x));
-    const float highestLift = std::min(kLiftMaxShare * win.height, kLiftPlayerTopShare * win.height - screen(player.y));
+    // Only what stands over a button (or comes in beside the view) counts.
+    std::vector<gx::Vec2> kept;
+    std::vector<gx::Vec2> keptSides;
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (overButtons(sides[i].x, sides[i].y, left, s)) {
+            kept.push_back(spans[i]);
+            keptSides.push_back(sides[i]);
+        }
+    spans.swap(kept);
+    sides.swap(keptSides);
+    const float bodyLeft = _player->getPositionX() + _player->_bodyBounds.getMinX();
+    const bool feetOverButtons = overButtons(bodyLeft, bodyLeft + _player->_bodyBounds.size.width, left, s);
+    const float lowestLift =
+        std::max(-kLiftMaxShare * win.height,
+                 feetOverButtons ? clear - screen(player.x) : kPlayerFloorShareAside * win.height - screen(player.x));
+    // The level's bottom stays at or under the screen's: under it nothing
+    // is built (the city's street mist, the beach's bare sand).
+    const float toLevelBottom = -_level->getLevelMin().y * s - camera.y;
+    const float highestLift = std::min({kLiftMaxShare * win.height, kLiftPlayerTopShare * win.height - screen(player.y),
+                                        std::max(0.0f, toLevelBottom)});
     if (lowestLift > highestLift) return std::max(0.0f, lowestLift);
     // Each thing is either shown over the buttons or, where the hunter
     // cannot be framed so (a hole down on the seabed under the hill he

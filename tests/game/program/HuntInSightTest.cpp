@@ -65,9 +65,9 @@ protected:
             if (box.getMidY() > 0.5f * win.height || box.getMaxY() < 0 || box.getMinX() > win.width ||
                 box.getMaxX() < 0)
                 continue;
-            boxes.push_back({"button at (" + std::to_string(int(box.getMidX())) + ", " +
-                                 std::to_string(int(box.getMidY())) + ")",
-                             box});
+            boxes.push_back(
+                {"button at (" + std::to_string(int(box.getMidX())) + ", " + std::to_string(int(box.getMidY())) + ")",
+                 box});
         }
         return boxes;
     }
@@ -102,8 +102,8 @@ protected:
                     float floor = box.getMinY();
                     for (Node* up = zombie->getParent(); up; up = up->getParent())
                         if (auto* pit = dynamic_cast<MaskedActorContainer*>(up)) {
-                            floor = std::max(floor, pit->clipRect.origin.y /
-                                                        Director::getInstance()->getContentScaleFactor());
+                            floor = std::max(floor,
+                                             pit->clipRect.origin.y / Director::getInstance()->getContentScaleFactor());
                             break;
                         }
                     if (floor < box.getMaxY()) {
@@ -158,8 +158,8 @@ protected:
             ADD_FAILURE() << "the hunter stays aboard in level " << number;
             return faults;
         }
-        const std::string name = std::to_string(number) + " at " + std::to_string(size.width) + "x" +
-                                 std::to_string(size.height);
+        const std::string name =
+            std::to_string(number) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
         auto look = [&](const std::string& moment) {
             for (const std::string& line : underButtons(name + ", " + moment)) faults.push_back(line);
         };
@@ -172,7 +172,8 @@ protected:
             keyDown(key);
             for (int i = 0; i < 16; ++i) {
                 runFrames(30);
-                look(std::string(key == SDLK_RIGHT ? "walking right, " : "walking back, ") + std::to_string(i * 30 + 30) + " frames");
+                look(std::string(key == SDLK_RIGHT ? "walking right, " : "walking back, ") +
+                     std::to_string(i * 30 + 30) + " frames");
             }
             keyUp(key);
             runSeconds(1);
@@ -183,6 +184,9 @@ protected:
 };
 
 TEST_F(HuntInSight, NoHoleZombieOrTheirGroundLiesUnderAButtonAtAnyWindowSizeInAnyWorld) {
+    // One seed for every launch: where the hunter lands and the zombies
+    // stand are drawn at random.
+    const ScopedLaunchSeed seed("3");
     bool first = true;
     std::map<std::string, int> perCase;
     std::vector<std::string> all;
@@ -194,7 +198,8 @@ TEST_F(HuntInSight, NoHoleZombieOrTheirGroundLiesUnderAButtonAtAnyWindowSizeInAn
                     std::to_string(number)] = static_cast<int>(faults.size());
             all.insert(all.end(), faults.begin(), faults.end());
         }
-    for (const auto& [name, count] : perCase) std::printf("%s: %d looks with something under a button\n", name.c_str(), count);
+    for (const auto& [name, count] : perCase)
+        std::printf("%s: %d looks with something under a button\n", name.c_str(), count);
     std::string shown;
     for (size_t i = 0; i < all.size() && i < 40; ++i) shown += all[i] + "\n";
     EXPECT_TRUE(all.empty()) << all.size() << " looks found a hole or zombie under a button:\n" << shown;
