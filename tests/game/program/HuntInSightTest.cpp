@@ -199,7 +199,7 @@ TEST_F(HuntInSight, NoHoleZombieOrTheirGroundLiesUnderAButtonAtAnyWindowSizeInAn
             all.insert(all.end(), faults.begin(), faults.end());
         }
     for (const auto& [name, count] : perCase)
-        std::printf("%s: %d looks with something under a button\n", name.c_str(), count);
+        std::printf("%s: %d times a hole or zombie under a button, over 46 looks\n", name.c_str(), count);
     std::string shown;
     for (size_t i = 0; i < all.size() && i < 40; ++i) shown += all[i] + "\n";
     EXPECT_TRUE(all.empty()) << all.size() << " looks found a hole or zombie under a button:\n" << shown;
