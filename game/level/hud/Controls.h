@@ -94,6 +94,12 @@ public:
     // bar, the coins and diamonds, and a lesson's task strip. The level's
     // camera keeps the idle cage ship out from under them.
     std::vector<gx::Rect> topRowBoxes() const;
+    // The top (Controls' points) of the buttons along the screen's bottom
+    // (walk, jump, item slots, weapon change, shoot) where they stand now:
+    // as they slide in or out it moves with them. 0 when none is shown.
+    float bottomControlsTop() const;
+    // Their shown pictures' boxes (Controls' points).
+    std::vector<gx::Rect> bottomControlsBoxes() const;
     gx::Node* getControlsBar() const { return _controlsBar.get(); }
     gx::Node* getHudLayer() const { return _hudLayer.get(); }
     // The rank panel's y when shown, open and hidden (H + the offsets).

@@ -13,6 +13,8 @@
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/SoundPlayer.h"
 #include "game/core/shell/TextContainer.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/TextManager.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/world/stage/ChallengeIndicator.h"
@@ -318,6 +320,11 @@ void Controls::hideChallengePanel() {
 
 void Controls::setCatchProgress(int total, int caught, int missed) {
     if (GameState::getInstance()->bossRun || !_objectivesBar) return;
+    // A zombie that leaves the level takes one off what is left to catch:
+    // the bar's count drops, and the player is told why.
+    if (missed > _missedCount)
+        displayTipsMsg(formatString(TextManager::getInstance()->getText("TEXT_GAMEPLAY_ZOMBIE_ESCAPED_TIP").c_str(),
+                                    std::max(0, total - missed - caught)));
     _missedCount = missed;
     if (missed > 0) _objectivesBar->greyOutHead();
     // The bar counts the catches against the zombies still to be had. Once
@@ -756,6 +763,25 @@ bool Controls::shouldKeepRankPanelForEnding() const {
     const auto data = GameData::getInstance();
     return data && data->getPlayerLevel() >= GameData::leaderboardMinLevel() &&
            GameDataNew::getInstance()->getPerfectCount() == 0 && !data->hasDoneFlag("xmpmeuzv15");
+}
+
+std::vector<gx::Rect> Controls::bottomControlsBoxes() const {
+    std::vector<gx::Rect> boxes;
+    if (!_controlsBar || !shownOnScreen(_controlsBar.get())) return boxes;
+    const float H = _visibleSize.height;
+    for (const gx::Node* button : _controlsBar->getChildren()) {
+        if (!button->isVisible()) continue;
+        const gx::Rect box = shownPicturesBox(button, this, 1.0f);
+        if (box.size.width <= 0 || box.size.height <= 0 || box.getMidY() > 0.5f * H) continue;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+float Controls::bottomControlsTop() const {
+    float top = 0;
+    for (const gx::Rect& box : bottomControlsBoxes()) top = std::max(top, box.getMaxY());
+    return top;
 }
 
 std::vector<gx::Rect> Controls::topRowBoxes() const {

@@ -60,6 +60,8 @@ public:
     // The screen shows which ending it is in its own lines; this says it
     // not called in play: for those who check which ending was built
     bool endedByKnockOut() const { return _endedByKnockOut; }
+    // The results screen's line saying why the hunt ended; null elsewhere.
+    TextContainer* getEndReason() const { return _endReason.get(); }
     // Button ids.
     static constexpr int kExitButton = 0;
     static constexpr int kResumeButton = 1;
@@ -201,6 +203,8 @@ private:
     bool _animationActive = false;
     std::shared_ptr<gx::Node> _contentNode;
     std::vector<std::shared_ptr<gx::Node>> _resultsTitles;
+    // The line that says why the hunt ended (results screen only).
+    std::shared_ptr<TextContainer> _endReason;
     std::vector<gx::Action*> _preparedEntrances;
     std::vector<gx::Node*> _preparedTargets;
     float _zombieIntroDelay = 1.4f;

@@ -15,6 +15,7 @@
 #include "game/data/save/GameState.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/core/shell/QMUtils.h"
+#include "game/core/shell/TextManager.h"
 #include "game/core/shell/ShellServices.h"
 #include "game/core/shell/SoundPlayer.h"
 #include "game/core/shell/TextContainer.h"
@@ -321,6 +322,27 @@ void GameplayPopup::buildResultsScreen() {
         _resultsTitles.push_back(node);
     }
     if (!_resultsTitles.empty()) _titleNode = _resultsTitles.front();
+
+    // Under the row, why the hunt ended: every zombie caught, some got
+    // away, or the hunter was knocked out (with catches, the screen's
+    // ribbons alone read as a finished level).
+    const auto texts = TextManager::getInstance();
+    std::string why;
+    if (state->hunterKnockedOut)
+        why = texts->getText("TEXT_GAMEPLAY_END_WHY_KNOCKED_OUT");
+    else if (caught >= levelTotal)
+        why = texts->getText("TEXT_GAMEPLAY_END_WHY_ALL_CAUGHT");
+    else
+        why = formatString(texts->getText("TEXT_GAMEPLAY_END_WHY_ESCAPED").c_str(), levelTotal - caught);
+    _endReason = TextContainer::createMultiline(why, 0, true, 1, 1, phone ? 0.3f : 0.36f, W - 200);
+    if (_endReason) {
+        // Over the plutonium bar's panel (some 60 points tall), under the
+        // catches' feet.
+        float y = _zombieRow->getPositionY() - 26;
+        if (_plutoniumBar) y = std::min(_zombieRow->getPositionY() - 8, _plutoniumBar->getPositionY() + 50);
+        _endReason->setPosition(0, y);
+        _contentNode->addChild(_endReason.get());
+    }
 
     if (_type == GameplayPopupTypes::kLevelEndWithRankUp)
         buildRankUpScreen();

@@ -179,6 +179,13 @@ public:
     bool milestone60() const { return _clearMilestone60; }   // test-only
     bool milestone150() const { return _clearMilestone150; } // test-only
     gx::Vec2 getPlayerScreenRatio() const { return _playerScreenRatio; }
+    // test-only: how far the view stands lifted over the camera's framing
+    // (screen points) to show what is hunted over the bottom buttons.
+    float getViewLift() const { return _viewLift; }
+    // test-only: whether the view leant less toward the idle ship than it
+    // would have, so as not to bring what is hunted under the bottom
+    // buttons.
+    bool isShipLeanHeld() const { return _shipLeanHeld; }
     gx::Vec2 getPlayerScreenRatioLow() const { return _playerScreenRatioLow; }
     gx::Vec2 getPlayerScreenRatioHigh() const { return _playerScreenRatioHigh; }
     gx::Vec2 getCameraFocus() const { return _cameraFocus; }
@@ -210,6 +217,24 @@ private:
     // Steps of the frame (GameSceneLoop.cpp).
     bool endChecks();
     void cameraAndFraming();
+    // The lowest bottom (level y) of what is hunted and drawn between the
+    // two level x (the holes' rings with the ground round them, the zombies
+    // above the pit lines they rise through, the hunter's feet), and the
+    // hunter's top; false when nothing is there.
+    // Only what stands over a bottom button (or beside the view) counts,
+    // with the view's left at level x `viewLeft`.
+    bool lowestHunted(float left, float right, float viewLeft, float* lowest, float* playerTop) const;
+    // Whether a thing from level x minX to maxX stands over a bottom button
+    // (or beside the view) with the view's left at level x `viewLeft`.
+    bool overButtons(float minX, float maxX, float viewLeft, float s) const;
+    // The same, one span (level y: bottom, top) a thing, and the hunter's;
+    // false without a hunter.
+    // `across`, when given, gets each thing's left and right (level x).
+    bool huntedSpans(float left, float right, std::vector<gx::Vec2>* spans, gx::Vec2* player,
+                     std::vector<gx::Vec2>* across = nullptr) const;
+    // The lift (screen points) that keeps all of it over the bottom
+    // buttons with the camera at `camera`.
+    float liftOverControls(const gx::Vec2& camera) const;
     void sceneChange();
     bool levelClearSequence(float k);
     void levelEnd(bool done, bool endNow);
@@ -268,6 +293,10 @@ private:
     // How far the view leans (level points: x aside, y up) to show the idle
     // cage ship clear of the HUD's top row; kept while it still does.
     gx::Vec2 _shipLean;
+    // How far the view is lifted over the camera's framing (screen points),
+    // eased toward liftOverControls.
+    float _viewLift = 0;
+    bool _shipLeanHeld = false;
     // The highest the view's top may stand (level y): the level's top, or
     // over it while the view leans up to show an idle ship hovering there.
     float _viewTopReach = 0;

@@ -16,6 +16,8 @@
 #include "game/world/objects/CageShip.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
+#include "game/world/actors/MiddleGraphicsHolder.h"
+#include "game/ui/widgets/ShownBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,21 @@ constexpr float kTalkZombieInset = 0.2f;
 // more.
 constexpr float kTalkZombieTopShare = 0.38f;
 
+// What is hunted shows over the bottom buttons (walk, jump, bait, shoot):
+// a hole's ring and this much of the ground round it and under a zombie's
+// feet, the ground a bait lands on and a zombie walks (level points)...
+constexpr float kHuntedGroundBand = 16.0f;
+// ... with this much room to the buttons' top (screen points).
+constexpr float kControlsClearance = 20.0f;
+// Things this share of the view's width beyond either side count too: the
+// view is lifted before they come in under a button.
+constexpr float kHuntedSideShare = 0.25f;
+// The lift never takes the hunter's top over this share of the view's
+// height (the HUD's top row lies over it), and moves the view by at most
+// this share of it either way.
+constexpr float kLiftPlayerTopShare = 0.8f;
+constexpr float kLiftMaxShare = 0.4f;
+
 // The hull's box in the coordinates of `space` (the game layer, whose
 // coordinates are the level's); none while the ship is away at work, hidden,
 // or outside the view's width.
@@ -105,18 +122,22 @@ bool idleShipBox(const CatchLevel& level, const gx::Node* space, float viewLeft,
 }
 
 struct LeanScene {
-    gx::Rect hull;             // level points
-    gx::Vec2 viewOrigin;       // the view's lower left without a lean, level points
-    gx::Size view;             // the view's size, level points
-    float scale = 1;           // screen points per level point
-    float feet = 0;            // the player's lowest point, level y
-    float floor = 0;           // the lowest the feet may stand over the view's bottom, screen points
-    float floorAside = 0;      // the same while the view leans aside
-    float playerX = 0;         // the player's middle, level x
-    bool aside = false;        // the view may lean sideways
-    float leftmost = 0;        // the lowest the view's left may stand, level x
-    float rightmost = 0;       // the highest the view's left may stand, level x
-    std::vector<gx::Rect> hud; // screen points, widened by the margin
+    gx::Rect hull;                     // level points
+    gx::Vec2 viewOrigin;               // the view's lower left without a lean, level points
+    gx::Size view;                     // the view's size, level points
+    float scale = 1;                   // screen points per level point
+    float feet = 0;                    // the player's lowest point, level y
+    float floor = 0;                   // the lowest the feet may stand over the view's bottom, screen points
+    float floorAside = 0;              // the same while the view leans aside
+    float playerX = 0;                 // the player's middle, level x
+    bool aside = false;                // the view may lean sideways
+    float leftmost = 0;                // the lowest the view's left may stand, level x
+    float rightmost = 0;               // the highest the view's left may stand, level x
+    bool hunted = false;               // something hunted is in the view's reach
+    float lowest = 0;                  // the lowest of it, level y
+    float lowestFloor = 0;             // the lowest it may stand over the view's bottom, screen points
+    mutable bool heldByHunted = false; // a lean was given up for it
+    std::vector<gx::Rect> hud;         // screen points, widened by the margin
 };
 
 struct LeanFit {
@@ -174,6 +195,12 @@ LeanFit fitOf(const LeanScene& sc, const gx::Vec2& lean) {
     const float W = sc.view.width * s;
     const float H = sc.view.height * s;
     if ((sc.feet - origin.y) * s < (lean.x != 0 ? sc.floorAside : sc.floor)) return fit;
+    // Leaning up to the ship never brings what is hunted down under the
+    // bottom buttons.
+    if (lean.y > 0 && sc.hunted && (sc.lowest - origin.y) * s < sc.lowestFloor) {
+        sc.heldByHunted = true;
+        return fit;
+    }
     if (lean.x != 0) {
         const float x = (sc.playerX - origin.x) * s;
         if (x < kPlayerSideShare * W || x > (1 - kPlayerSideShare) * W) return fit;
@@ -414,6 +441,12 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
         // a moment only).
         sc.aside = !talkZombie && std::fabs(_level->_cageShip->_velocityY) < kShipHoverSpeed;
         sc.leftmost = _level->getLevelMin().x;
+        if (_controls) {
+            float top = 0;
+            sc.hunted = lowestHunted(viewOrigin.x - kHuntedSideShare * W / s,
+                                     viewOrigin.x + (1 + kHuntedSideShare) * W / s, viewOrigin.x, &sc.lowest, &top);
+            sc.lowestFloor = _controls->bottomControlsTop() + kControlsClearance;
+        }
         sc.rightmost = _level->getLevelMax().x - W / s;
         if (_controls) {
             std::vector<gx::Rect> covering = _controls->topRowBoxes();
@@ -432,10 +465,158 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
             }
         }
         _shipLean = chooseShipLean(sc, _shipLean);
+        _shipLeanHeld = sc.heldByHunted;
     } else {
         _shipLean = gx::Vec2::ZERO;
+        _shipLeanHeld = false;
     }
     result += _shipLean * s;
     reachOverTheTopFor(viewOrigin.y + _shipLean.y + H / s, _shipLean.y > 0, k);
     return result;
+}
+
+bool GameScene::huntedSpans(float left, float right, std::vector<gx::Vec2>* spans, gx::Vec2* player,
+                            std::vector<gx::Vec2>* across) const {
+    if (!_level || !_gameLayer) return false;
+    const gx::Node* space = _gameLayer.get();
+    std::vector<gx::Vec2> sides;
+    auto within = [&](const gx::Rect& box) {
+        if (box.getMaxX() <= left || box.getMinX() >= right) return false;
+        sides.emplace_back(box.getMinX(), box.getMaxX());
+        return true;
+    };
+    for (const auto& hole : _level->_spawnPoints) {
+        if (!hole || !hole->mudRing || !shownOnScreen(hole->mudRing.get()) || hole->mudRing->getDisplayedOpacity() == 0)
+            continue;
+        const gx::Rect box = shownPicturesBox(hole->mudRing.get(), space, 1.0f);
+        if (box.size.width > 0 && within(box)) spans->emplace_back(box.getMinY() - kHuntedGroundBand, box.getMaxY());
+    }
+    for (const auto& zombie : _level->_zombies) {
+        if (!zombie || !shownOnScreen(zombie.get()) || zombie->getDisplayedOpacity() == 0) continue;
+        const gx::Rect box = shownPicturesBox(zombie.get(), space, 1.0f);
+        if (box.size.width <= 0 || box.getMaxX() <= left || box.getMinX() >= right) continue;
+        // Under the pit line it rises through nothing of it is drawn.
+        float bottom = box.getMinY();
+        for (const gx::Node* up = zombie->getParent(); up && up != space; up = up->getParent())
+            if (const auto* pit = dynamic_cast<const MaskedActorContainer*>(up)) {
+                bottom =
+                    std::max(bottom, space->convertToNodeSpace(pit->convertToWorldSpace(gx::Vec2(0, pit->pitLine))).y);
+                break;
+            }
+        if (bottom < box.getMaxY() && within(box)) spans->emplace_back(bottom - kHuntedGroundBand, box.getMaxY());
+    }
+    if (across) *across = sides;
+    if (!_player) return false;
+    const gx::Vec2 p = _player->getPosition();
+    *player = gx::Vec2(p.y + _player->_bodyBounds.getMinY(), p.y + _player->_bodyBounds.getMaxY());
+    return true;
+}
+
+bool GameScene::overButtons(float minX, float maxX, float viewLeft, float s) const {
+    if (!_controls) return false;
+    const float width = gx::Director::getInstance()->getWinSize().width;
+    const float a = (minX - viewLeft) * s, b = (maxX - viewLeft) * s;
+    // Beside the view, still to come in: it comes in over a button at the
+    // screen's edge.
+    if (b <= 0 || a >= width) return true;
+    for (const gx::Rect& box : _controls->bottomControlsBoxes())
+        if (b > box.getMinX() - kControlsClearance && a < box.getMaxX() + kControlsClearance) return true;
+    return false;
+}
+
+bool GameScene::lowestHunted(float left, float right, float viewLeft, float* lowest, float* playerTop) const {
+    std::vector<gx::Vec2> spans, sides;
+    gx::Vec2 player;
+    if (!huntedSpans(left, right, &spans, &player, &sides)) return false;
+    const float s = _cameraHelper ? _cameraHelper->getScale() : 1.0f;
+    *lowest = player.y;
+    *playerTop = player.y;
+    bool found = false;
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (overButtons(sides[i].x, sides[i].y, viewLeft, s)) {
+            *lowest = found ? std::min(*lowest, spans[i].x) : spans[i].x;
+            found = true;
+        }
+    const gx::Rect body(_player->getPositionX() + _player->_bodyBounds.getMinX(), 0, _player->_bodyBounds.size.width,
+                        0);
+    if (overButtons(body.getMinX(), body.getMaxX(), viewLeft, s)) {
+        *lowest = found ? std::min(*lowest, player.x) : player.x;
+        found = true;
+    }
+    return found;
+}
+
+float GameScene::liftOverControls(const gx::Vec2& camera) const {
+    if (!_controls || !_level || !_level->_followPlayer || !_cameraHelper) return 0;
+    const float floor = _controls->bottomControlsTop();
+    if (floor <= 0) return 0;
+    const gx::Size win = gx::Director::getInstance()->getWinSize();
+    const float s = _cameraHelper->getScale();
+    if (s <= 0) return 0;
+    const float left = -camera.x / s;
+    const float width = win.width / s;
+    std::vector<gx::Vec2> spans;
+    gx::Vec2 player;
+    std::vector<gx::Vec2> sides;
+    if (!huntedSpans(left - kHuntedSideShare * width, left + (1 + kHuntedSideShare) * width, &spans, &player, &sides))
+        return 0;
+    // Screen points, unlifted.
+    const float clear = floor + kControlsClearance;
+    auto screen = [&](float y) { return y * s + camera.y; };
+    // The hunter's feet stay over the buttons and his top under the HUD's
+    // top row.
+    // Only what stands over a button (or comes in beside the view) counts.
+    std::vector<gx::Vec2> kept;
+    std::vector<gx::Vec2> keptSides;
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (overButtons(sides[i].x, sides[i].y, left, s)) {
+            kept.push_back(spans[i]);
+            keptSides.push_back(sides[i]);
+        }
+    spans.swap(kept);
+    sides.swap(keptSides);
+    const float bodyLeft = _player->getPositionX() + _player->_bodyBounds.getMinX();
+    const bool feetOverButtons = overButtons(bodyLeft, bodyLeft + _player->_bodyBounds.size.width, left, s);
+    const float lowestLift =
+        std::max(-kLiftMaxShare * win.height,
+                 feetOverButtons ? clear - screen(player.x) : kPlayerFloorShareAside * win.height - screen(player.x));
+    // The level's bottom stays at or under the screen's: under it nothing
+    // is built (the city's street mist, the beach's bare sand).
+    const float toLevelBottom = -_level->getLevelMin().y * s - camera.y;
+    const float highestLift = std::min({kLiftMaxShare * win.height, kLiftPlayerTopShare * win.height - screen(player.y),
+                                        std::max(0.0f, toLevelBottom)});
+    if (lowestLift > highestLift) return std::max(0.0f, lowestLift);
+    // Each thing is either shown over the buttons or, where the hunter
+    // cannot be framed so (a hole down on the seabed under the hill he
+    // stands on), left under the screen's bottom until he comes nearer: a
+    // strip of it peeping out under a thumb is neither seen nor out of
+    // sight. Of the lifts that leave fewest things under the buttons, the
+    // one nearest the lift in use (no lift at first): the view keeps a thing
+    // under the screen, or over the buttons, as long as it can, instead of
+    // swinging it through the buttons each time the other way gets shorter.
+    std::vector<float> candidates{0.0f, lowestLift, highestLift};
+    for (const gx::Vec2& span : spans) {
+        candidates.push_back(clear - screen(span.x));
+        candidates.push_back(-screen(span.y));
+    }
+    // A thing in the view weighs more than one beside it, still to come in.
+    std::vector<int> weights;
+    for (const gx::Vec2& side : sides) {
+        const float a = side.x * s + camera.x, b = side.y * s + camera.x;
+        weights.push_back(b > 0 && a < win.width ? 100 : 1);
+    }
+    float best = 0;
+    int bestUnder = -1;
+    for (float lift : candidates) {
+        lift = std::clamp(lift, lowestLift, highestLift);
+        int under = 0;
+        for (size_t i = 0; i < spans.size(); ++i)
+            if (screen(spans[i].x) + lift < clear && screen(spans[i].y) + lift > 0) under += weights[i];
+        if (bestUnder < 0 || under < bestUnder ||
+            (under == bestUnder && std::fabs(lift - _viewLift) < std::fabs(best - _viewLift))) {
+            best = lift;
+            bestUnder = under;
+        }
+    }
+    return best;
 }

@@ -25,6 +25,7 @@
 #include "game/services/online/QMStorageCloud.h"
 #include "game/world/zombies/Zombie.h"
 
+#include <algorithm>
 #include <cmath>
 
 void GameScene::update(float dt) {
@@ -82,6 +83,16 @@ bool GameScene::endChecks() {
     return false;
 }
 
+namespace {
+// The share of the way to its goal the view's lift covers each frame: more
+// than the camera's own easing (a tenth), so that the ground the camera
+// brings in is over the buttons by the time it shows.
+constexpr float kViewLiftRate = 0.25f;
+// A swing of the lift wider than this share of the screen's height (the
+// buttons' own height, about) is cut, not eased.
+constexpr float kViewLiftCutShare = 0.25f;
+} // namespace
+
 void GameScene::cameraAndFraming() {
     if (!_cameraHelper) return;
     const gx::Vec2 t = computeCameraTarget(true, false);
@@ -97,8 +108,24 @@ void GameScene::cameraAndFraming() {
     }
 
     const gx::Vec2 camera = _cameraHelper->getPosition();
+    // The view eases up over the camera's framing as far as it takes to
+    // show what is hunted over the bottom buttons, and back down once it
+    // need not.
+    const float k = FPSManager::getInstance()->getFrameMultiplier();
+    const float lift = liftOverControls(camera);
+    // A swing wider than the buttons' height takes a hole from under the
+    // screen's bottom to over the buttons (or back): eased, it would pass
+    // under them on its way; the view cuts there instead.
+    // When the controls go away the view eases back down.
+    const bool cut = _controls && _controls->bottomControlsTop() > 0 &&
+                     std::fabs(lift - _viewLift) > kViewLiftCutShare * getScreenSizeInUIUnits().height;
+    if (cut)
+        _viewLift = lift;
+    else
+        _viewLift += (lift - _viewLift) * std::min(1.0f, kViewLiftRate * k);
+    const gx::Vec2 layerAt(camera.x, camera.y + _viewLift);
     if (_gameLayer) {
-        _gameLayer->setPosition(camera);
+        _gameLayer->setPosition(layerAt);
         _gameLayer->setRotation(_cameraHelper->getRotation());
         _gameLayer->setScale(_cameraHelper->getScale());
     }
@@ -114,7 +141,7 @@ void GameScene::cameraAndFraming() {
         // the same vertical travel that places the player.
         const gx::Vec2 factor(screen.width != 0 ? 2.0f * (0.5f - camera.x / screen.width) : 0.0f, q);
         _level->updateBackgroundParallax(factor, camera);
-        _level->updateMaskedActorContainers(camera.y, _cameraHelper->getScale());
+        _level->updateMaskedActorContainers(layerAt.y, _cameraHelper->getScale());
         const gx::Vec2 listener = _level->_followPlayer ? camera : _level->getCameraFocusPosition();
         SoundPlayer::getInstance()->setViewTransform(listener, _cameraHelper->getScale());
     }

@@ -426,6 +426,7 @@ void ZombieListDialog::showPlantWorkList() {
 
 void ZombieListDialog::loadZombies() {
     for (auto& group : _levelGroups) group = {};
+    _listedByKind.clear();
     _selection.clear();
     _preselected.clear();
     _others.clear();
@@ -456,6 +457,7 @@ void ZombieListDialog::loadZombies() {
             addZombie(zombie, zombie->job >= 0 && zombie->job <= 4);
         } else if (zombie->job == -1 || zombie->job == _listJob) {
             addZombie(zombie, false);
+            ++_listedByKind[zombie->type];
         }
     }
 }
@@ -863,6 +865,33 @@ void ZombieListDialog::showProductionReadiness() {
             record->disable();
     }
     if (_confirmCaption) _confirmCaption->setOpacity(ready ? 255 : 127);
+    // Greyed, the button says what it waits for: the zombies still to pick,
+    // or, when the collection lacks them, how many the machine takes.
+    std::string need;
+    if (!ready) {
+        int required = 0, selected = 0, owned = 0;
+        for (int kind : _machineKinds) {
+            required += _requiredByKind[kind];
+            selected += _selectedByKind[kind];
+            // The zombies of the kind the list offers, one card each.
+            owned += std::min(_listedByKind[kind], _requiredByKind[kind]);
+        }
+        const auto texts = TextManager::getInstance();
+        need = owned < required
+                   ? formatString(texts->getText("TEXT_KIOSK_MACHINE_NEEDS_MORE_ZOMBIES").c_str(), required, owned)
+                   : formatString(texts->getText("TEXT_KIOSK_MACHINE_PICK_MORE_ZOMBIES").c_str(), required - selected);
+    }
+    if (!_productionNeed && !need.empty()) {
+        // Beside the button, between it and the picked zombies' counters.
+        _productionNeed = TextContainer::createMultiline(need, 0, true, 1, 1, 0.28f, 200);
+        if (_productionNeed) {
+            _productionNeed->setPosition(_confirmButtonPosition + gx::Vec2(-215, 0));
+            _contentNode->addChild(_productionNeed.get());
+        }
+    } else if (_productionNeed) {
+        _productionNeed->setText(need);
+        _productionNeed->setVisible(!need.empty());
+    }
 }
 
 // ---- buttons and closing ---------------------------------------------------------------

@@ -126,6 +126,9 @@ public:
     TextContainer* getGainLabel() const { return _gainLabel.get(); }
     TextContainer* getExperienceLabel() const { return _experienceLabel.get(); }
     TextContainer* getConfirmCaption() const { return _confirmCaption.get(); }
+    // The line over a greyed start button saying what it waits for; null
+    // before the machine's list first showed it.
+    TextContainer* getProductionNeed() const { return _productionNeed.get(); }
     TextContainer* getTotalLabel() const { return _totalLabel.get(); }
     TextContainer* getSkillUpLabel() const { return _skillUpLabel.get(); }
     TextContainer* getOtherTotalLabel() const { return _otherTotalLabel.get(); }
@@ -202,6 +205,10 @@ private:
     int _selectionLimit = 1000;
     std::array<bool, 4> _tutorialTaken{};
     std::shared_ptr<TextContainer> _confirmCaption;
+    // Over a greyed start button: what the machine still waits for.
+    std::shared_ptr<TextContainer> _productionNeed;
+    // The cards the list holds, by zombie kind.
+    std::map<int, int> _listedByKind;
     std::shared_ptr<ScrollController> _tabScroll;
     std::shared_ptr<ScrollController> _gridScroll;
     std::shared_ptr<ScrollController> _plantScroll;

@@ -98,6 +98,9 @@ public:
     void meleeHitReceived(bool pushRight, int strength) override;
     void damageDone(int amount) override;
     void knockOut(int cause = 0) override;
+    // The text key that names what knocked the hunter out, by the cause
+    // knockOut was given.
+    static const char* knockOutCauseText(int cause);
     void stunEnded() override;
     // A tesla or freezer shot carries a third of the immortal points plus one.
     void projectileHit(gx::Vec2 point, const std::shared_ptr<Bullet>& bullet) override;

@@ -114,9 +114,45 @@ void Player::knockOut(int cause) {
     // Crossed eyes alone do not say what the dots over the head are: a
     // knock-out that costs a dot and leaves some says so, and how many are
     // left. The last one ends the hunt, and the end screen tells it.
-    if (_hitPoints < before && _hitPoints > 0 && healthBar)
-        displayTipsMsg(
-            formatString(TextManager::getInstance()->getText("TEXT_GAMEPLAY_KNOCKED_OUT_TIP").c_str(), _hitPoints));
+    // What hit him comes first: a dot lost to something never seen reads as
+    // the game's whim.
+    if (_hitPoints < before && healthBar) {
+        const auto texts = TextManager::getInstance();
+        std::string tip = texts->getText(knockOutCauseText(cause));
+        if (_hitPoints > 0)
+            tip += " " + formatString(texts->getText("TEXT_GAMEPLAY_KNOCKED_OUT_TIP").c_str(), _hitPoints);
+        displayTipsMsg(tip);
+    }
+}
+
+const char* Player::knockOutCauseText(int cause) {
+    switch (cause) {
+    case 0:
+        return "TEXT_GAMEPLAY_HIT_BY_ANIMAL";
+    case 1:
+        return "TEXT_GAMEPLAY_HIT_BY_THROWN";
+    case 2:
+    case 6:
+        return "TEXT_GAMEPLAY_HIT_BY_EXPLOSION";
+    case 3:
+    case 7:
+        return "TEXT_GAMEPLAY_HIT_BY_ZOMBIE";
+    case 8:
+        return "TEXT_GAMEPLAY_HIT_BY_MUD";
+    case 11:
+        return "TEXT_GAMEPLAY_HIT_BY_LIGHTNING";
+    case 4:
+    case 9:
+        return "TEXT_GAMEPLAY_HIT_BY_SURFBOARD";
+    case 5:
+        return GameState::getInstance()->bossRun ? "TEXT_GAMEPLAY_HIT_BY_THROWN" : "TEXT_GAMEPLAY_HIT_BY_TRAP";
+    case 10:
+        return "TEXT_GAMEPLAY_HIT_BY_SUMMONED";
+    case 12:
+        return "TEXT_GAMEPLAY_HIT_BY_SOUND_WAVE";
+    default:
+        return "TEXT_GAMEPLAY_HIT_BY_KNOCK";
+    }
 }
 
 void Player::stunEnded() {

@@ -5385,6 +5385,11 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
             const unsigned char* p = pixelIn(rgba, width, x, y);
             return p[2] < p[0] + 90;
         };
+        // the floor is looked for under the water's surface: the pale crest
+        // of the surface's waves reads as ground too, and where the view
+        // stands low enough to show it, it is no floor's top
+        const int underSurface =
+            std::max(100, static_cast<int>(std::lround(pixelOf(lagoon, Vec2(0, lagoon->_waterLevelY - 20)).y)));
         // a pit opens in the floor's own line: its columns and 60 points to
         // each side are left out
         std::vector<std::pair<float, float>> pits;
@@ -5417,7 +5422,7 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
                 if (std::any_of(pits.begin(), pits.end(),
                                 [x](const std::pair<float, float>& pit) { return x >= pit.first && x <= pit.second; }))
                     continue;
-                for (int y = 100; y + 4 < height; ++y)
+                for (int y = underSurface; y + 4 < height; ++y)
                     if (ground(x, y) && ground(x, y + 1) && ground(x, y + 2) && ground(x, y + 3)) {
                         tops.push_back(y);
                         break;
@@ -5437,7 +5442,8 @@ TEST_F(LevelGroundLooks, TheLagoonsFloorRisesAndFallsAndItsBurrowsFitTheirHeads)
             const auto onIt =
                 std::count_if(tops.begin(), tops.end(), [commonest](int y) { return std::abs(y - commonest) <= 2; });
             const int spread = tops[tops.size() * 9 / 10] - tops[tops.size() / 10];
-            SCOPED_TRACE("the floor's top over columns " + std::to_string(left) + " to " + std::to_string(right));
+            SCOPED_TRACE("the floor's top over columns " + std::to_string(left) + " to " + std::to_string(right) +
+                         ", under row " + std::to_string(underSurface));
             EXPECT_LE(onIt * 5, static_cast<long>(tops.size()) * 2)
                 << onIt << " of " << tops.size() << " columns' tops lie on one row, " << commonest;
             EXPECT_GE(spread, 8) << "its rows spread over " << spread;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -98,6 +100,15 @@ protected:
     // the picture: his whole body on the screen, a tenth of its width or
     // more from either side.
     void expectShipShownClearOfTheHud(CatchLevel* level) {
+        // What is hunted comes first: where the view stands lifted to show
+        // a hole, a zombie or the ground under them over the bottom
+        // buttons, or leans less toward the ship so as not to bring them
+        // under the buttons, the ship may hover over the screen's top.
+        if (scene()->getViewLift() > 1 || scene()->isShipLeanHeld()) {
+            std::printf("the view is lifted by %.0f points%s: the ship is not looked at\n", scene()->getViewLift(),
+                        scene()->isShipLeanHeld() ? " and leans less toward it" : "");
+            return;
+        }
         ASSERT_NE(level->_cageShip, nullptr);
         ASSERT_NE(level->_cageShip->_base, nullptr);
         const Rect hull = onScreen(level->_cageShip->_base.get());
@@ -229,9 +240,13 @@ TEST_F(LevelPiecesFit, WhereTheHullCannotShowClearTheViewKeepsThePlayersFraming)
             const Node* space = player->getParent();
             const float bottom = space->convertToNodeSpace(Vec2(0, 0)).y;
             const float tall = space->convertToNodeSpace(Vec2(0, screen().size.height)).y - bottom;
+            // The view may stand lifted over that framing, so that what is
+            // hunted shows over the bottom buttons.
+            const float lift = scene()->getViewLift() * tall / screen().size.height;
             const float framed =
                 std::min(std::max(framedY - scene()->getPlayerScreenRatio().y * tall, level->getLevelMin().y),
-                         level->getLevelMax().y - tall);
+                         level->getLevelMax().y - tall) -
+                lift;
             EXPECT_NEAR(bottom, framed, 0.02f * tall) << "the view leans up by " << bottom - framed << " points";
 
             const Rect hull = drawnBox(level->_cageShip->_base.get());

@@ -1,0 +1,92 @@
+// What ends or shrinks a hunt is told on the screen: the swamp's first
+// level with its one zombie, caught by the game's scripted player, ends on a
+// screen that says every zombie was caught; a zombie that runs out of the
+// level is told, with what is left to catch, as the counter drops.
+
+#include <gtest/gtest.h>
+
+#include "game/core/shell/FPSManager.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameData.h"
+#include "game/data/save/GameState.h"
+#include "game/level/hud/GameplayPopup.h"
+#include "game/level/play/GameScene.h"
+#include "game/level/play/GameSceneBot.h"
+#include "game/level/play/CatchLevel.h"
+#include "game/world/zombies/Zombie.h"
+#include "OneZombieHunt.h"
+#include "ProgramTestSupport.h"
+
+#include <string>
+
+namespace gx::test {
+namespace {
+
+class HuntEndTold : public PlayerTest {
+protected:
+    GameScene* scene() const { return dynamic_cast<GameScene*>(runningScene()); }
+    void TearDown() override {
+        GameState::getInstance()->presetZombies.clear();
+        FPSManager::getInstance()->releaseFrameMultiplier();
+        PlayerTest::TearDown();
+    }
+};
+
+TEST_F(HuntEndTold, AHuntWithEveryZombieCaughtEndsSayingSo) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(startSwampHunt()) << "no bait or misc record";
+    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
+    GameScene* level = scene();
+    GameSceneBot bot(level);
+    bot.attach();
+    for (int frames = 0; frames < 60 * 120 && scene() == level && !level->getEndingPopup(); ++frames) runFrames(1);
+    bot.detach();
+    ASSERT_NE(level->getEndingPopup(), nullptr) << "no end screen";
+    ASSERT_EQ(GameState::getInstance()->caughtZombies.size(), 1u);
+    runSeconds(6);
+    TextContainer* why = level->getEndingPopup()->getEndReason();
+    ASSERT_NE(why, nullptr) << "the end screen does not say why the hunt ended";
+    EXPECT_EQ(why->getText(), "所有僵尸都抓到了！");
+    EXPECT_EQ(whyNotSeen(why), "");
+}
+
+// The scripted player hunts until the zombie is out of its hole and scared,
+// then stands still while it runs out of the level.
+TEST_F(HuntEndTold, AZombieThatEscapesIsToldWithWhatIsLeftToCatch) {
+    ASSERT_TRUE(launch());
+    GameData::getInstance()->addDoneFlag("jjdibdsf2");
+    ASSERT_TRUE(startSwampHunt()) << "no bait or misc record";
+    ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
+    GameScene* level = scene();
+    const auto scared = [level] {
+        for (const auto& zombie : level->getLevel()->_zombies)
+            if (zombie && zombie->_awareness == 2) return true;
+        return false;
+    };
+    {
+        GameSceneBot bot(level);
+        bot.attach();
+        for (int frames = 0; frames < 60 * 120 && scene() == level && !scared(); ++frames) runFrames(1);
+        bot.detach();
+    }
+    ASSERT_TRUE(scared()) << "the zombie was never scared";
+    const std::string told = "一只僵尸逃出了关卡！还能抓的僵尸：0只。";
+    const auto tipShown = [this, &told] {
+        return findNode([this, &told](Node* node) {
+                   auto* tip = dynamic_cast<TextContainer*>(node);
+                   return tip && tip->getText() == told && isShown(tip);
+               }) != nullptr;
+    };
+    bool escaped = false, shown = false;
+    for (int frames = 0; frames < 60 * 120 && scene() == level && !level->getEndingPopup() && !shown; ++frames) {
+        runFrames(1);
+        escaped = escaped || level->getLevel()->_progressOffset > 0;
+        shown = tipShown();
+    }
+    ASSERT_TRUE(escaped) << "the zombie never escaped";
+    EXPECT_TRUE(shown) << "nothing told of the escape";
+}
+
+} // namespace
+} // namespace gx::test
