@@ -91,7 +91,7 @@ public:
     gx::Node* getRankPanel() const { return _rankPanel.get(); }
     // The screen boxes (Controls' points) of what the HUD shows along the
     // screen's top: the pause button, the zombie counter and the challenge
-    // bar, the coins and diamonds, and a lesson's task strip. The level's
+    // bar, the coins and diamonds, and a lesson's task line on its plate. The level's
     // camera keeps the idle cage ship out from under them.
     std::vector<gx::Rect> topRowBoxes() const;
     // The top (Controls' points) of the buttons along the screen's bottom

@@ -800,6 +800,8 @@ std::vector<gx::Rect> Controls::topRowBoxes() const {
     add(_objectivesBar.get());
     add(_challengeProgressBar.get());
     add(_currencyIndicator.get());
-    if (_tutorialLayer && _tutorialLayer->getTaskListBackground()) add(_tutorialLayer->getTaskListBackground().get());
+    // The lesson's task line on its plate; the faint bar across the screen
+    // behind it is a backdrop that the ship may pass under, as the view does.
+    if (_tutorialLayer && _tutorialLayer->getTaskPlate()) add(_tutorialLayer->getTaskPlate().get());
     return boxes;
 }

@@ -21,9 +21,8 @@ size_t utf8Length(char32_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-// Chinese and Japanese script, and the full-width forms set among them: a
-// line may break between any two of these characters.
-bool breaksAnywhere(char32_t c) {
+// Chinese and Japanese script, and the full-width forms set among them.
+bool isCJKScript(char32_t c) {
     return c <= 0xFFFF && (gx::StringUtils::isCJKUnicode(static_cast<char16_t>(c)) || (c >= 0xFF00 && c <= 0xFFEF));
 }
 
@@ -37,6 +36,18 @@ bool isOpening(char32_t c) {
     return opening.find(c) != std::u32string::npos;
 }
 
+// The marks that end a clause: Chinese sets no spaces between its words, and
+// a break between two characters would split a word ("我/是塔姆", "抓僵/尸")
+// as often as not; after these a reader expects one.
+bool endsClause(char32_t c) {
+    static const std::u32string ends = U"。，、！？；：）」』》〉】〕”’….,!?;:)]}";
+    return ends.find(c) != std::u32string::npos;
+}
+
+// The zero-width space a text puts between two words of a clause too long
+// for a line: a break may come there, and it is never drawn.
+constexpr char32_t kWordMark = 0x200B;
+
 std::vector<Piece> piecesOf(const std::string& text) {
     std::vector<Piece> pieces;
     std::u32string codes;
@@ -44,6 +55,7 @@ std::vector<Piece> piecesOf(const std::string& text) {
     if (!gx::StringUtils::UTF8ToUTF32(text, codes)) return {Piece{text, false, false}};
     bool space = false;
     bool lineBreak = false;
+    bool marked = false;
     char32_t previous = 0;
     size_t at = 0;
     for (const char32_t c : codes) {
@@ -61,14 +73,25 @@ std::vector<Piece> piecesOf(const std::string& text) {
             previous = 0;
             continue;
         }
-        const bool mayBreak = pieces.empty() || space || lineBreak ||
-                              (!isClosing(c) && !isOpening(previous) &&
-                               (breaksAnywhere(c) || (previous != 0 && breaksAnywhere(previous))));
+        if (c == kWordMark) {
+            marked = true;
+            continue;
+        }
+        // Between two characters without a space (Chinese or Japanese on
+        // either side) a line breaks only where a clause ends or a bracket
+        // opens, or where the text marks the end of a word: never inside a
+        // run of words that is not marked.
+        const bool script = previous != 0 && (isCJKScript(c) || isCJKScript(previous));
+        const bool clauseBreak =
+            script && !isClosing(c) && !isOpening(previous) && (endsClause(previous) || isOpening(c));
+        const bool wordBreak = marked && previous != 0 && !isClosing(c);
+        const bool mayBreak = pieces.empty() || space || lineBreak || clauseBreak || wordBreak;
         if (mayBreak) {
             pieces.push_back(Piece{std::string(), space, lineBreak});
             space = false;
             lineBreak = false;
         }
+        marked = false;
         pieces.back().text.append(text, start, at - start);
         previous = c;
     }

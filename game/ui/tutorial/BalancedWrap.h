@@ -1,12 +1,12 @@
 #pragma once
 
 // Line breaking for the speech bubbles: the text is broken where a reader
-// expects it (at spaces between words, between any two characters of Chinese
-// or Japanese script, never before closing punctuation nor after opening
-// punctuation), in as few lines as the width allows, and then as evenly as
-// those lines allow: the narrowest width that keeps the same number of lines.
-// A greedy wrap alone leaves a word or two hanging on a last line of their
-// own, which reads as a slip rather than as a sentence.
+// expects it (at spaces between words; in Chinese or Japanese script, which
+// sets no spaces, only where a clause ends or a bracket opens, or at a
+// zero-width space the text puts between two words, so that no word is split;
+// never before closing punctuation nor after opening punctuation), in as few lines as the width allows, and then as
+// evenly as those lines allow: the narrowest width that keeps the same number of lines. A greedy wrap alone leaves a
+// word or two hanging on a last line of their own, which reads as a slip rather than as a sentence.
 
 #include <functional>
 #include <string>

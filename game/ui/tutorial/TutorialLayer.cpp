@@ -1479,13 +1479,15 @@ void TutorialLayer::showTaskList(TaskListId list) {
         _taskListBackground->setOpacity(0);
         _taskListBackground->setColor(gx::Color3B::BLACK);
         _taskListBackground->runAction(gx::EaseSineOut::create(gx::FadeTo::create(0.3f, 63)));
-        _taskListNode->addChild(_taskListBackground.get());
+        // Under the line's plate.
+        _taskListNode->addChild(_taskListBackground.get(), -2);
     }
     _isLastTask = false;
     _taskListId = id;
     _taskIndex = 0;
     _taskLabel.reset();
     _taskCheckBox.reset();
+    _taskPlate.reset();
     // No line to tick until the first one has come in.
     _taskAnimatingIn = true;
     std::weak_ptr<TutorialLayer> weak = shared_from_this();
@@ -1526,6 +1528,7 @@ void TutorialLayer::addNextTask() {
                                                 nullptr));
     }
     _taskCheckBox = QMUtils::createSpriteFromFrame("tutorial_check_box_unchecked.png");
+    addTaskPlate(halfWidth, y);
     if (_taskCheckBox) {
         _taskCheckBox->setPosition(gx::Vec2(-halfWidth - 15, y + 10));
         _taskCheckBox->setOpacity(0);
@@ -1539,6 +1542,34 @@ void TutorialLayer::addNextTask() {
         const auto& done = _completedTaskIds;
         if (std::find(done.begin(), done.end(), _currentTaskId) != done.end()) showPriceAnimationForCurrentTask();
     }
+}
+
+void TutorialLayer::addTaskPlate(float halfWidth, float y) {
+    // The bar across the screen is faint: over the cage ship, a zombie or
+    // bright ground the line's white text and box are lost. A dark plate of
+    // their own, a margin round both, keeps them readable over anything.
+    if (_taskPlate) _taskPlate->removeFromParent();
+    _taskPlate.reset();
+    if (!_taskLabel && !_taskCheckBox) return;
+    constexpr float kMargin = 14;
+    const float boxHalf = _taskCheckBox ? 0.5f * _taskCheckBox->getContentSize().width : 0;
+    const float boxHalfHeight = _taskCheckBox ? 0.5f * _taskCheckBox->getContentSize().height : 0;
+    const float textHalfHeight = _taskLabel ? 0.5f * _taskLabel->getTextHeight() * _taskLabel->getScale() : 0;
+    const float left = (_taskCheckBox ? -halfWidth - 15 - boxHalf : -halfWidth + 35) - kMargin;
+    const float right = (_taskLabel ? halfWidth + 35 : -halfWidth - 15 + boxHalf) + kMargin;
+    const float height = 2 * (std::max(boxHalfHeight, textHalfHeight) + kMargin);
+    _taskPlate = QMUtils::createSpriteWithAnchor("tutorial_task_list_bg.png", gx::Vec2(0.5f * (left + right), y),
+                                                 gx::Vec2(0.5f, 0.5f), 1.0f);
+    if (!_taskPlate) return;
+    const gx::Size size = _taskPlate->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    _taskPlate->setScaleX((right - left) / size.width);
+    _taskPlate->setScaleY(height / size.height);
+    _taskPlate->setColor(gx::Color3B::BLACK);
+    _taskPlate->setOpacity(0);
+    _taskPlate->runAction(gx::FadeTo::create(0.2f, kTaskPlateOpacity));
+    // Under the line, over the bar.
+    _taskListNode->addChild(_taskPlate.get(), -1);
 }
 
 void TutorialLayer::completeTask(int taskId) {
@@ -1585,6 +1616,12 @@ void TutorialLayer::showPriceAnimationForCurrentTask() {
     } else if (_taskListNode) {
         _taskListNode->runAction(gx::Sequence::create(gx::DelayTime::create(1.0f), carryOn, nullptr));
     }
+    if (_taskPlate) {
+        // It goes with the line it is under.
+        _taskPlate->runAction(gx::Sequence::create(gx::DelayTime::create(0.5f), gx::FadeTo::create(0.2f, 0),
+                                                   gx::RemoveSelf::create(), nullptr));
+        _taskPlate.reset();
+    }
     if (_isLastTask && _taskListBackground)
         _taskListBackground->runAction(gx::Sequence::create(
             gx::DelayTime::create(0.6f), gx::EaseSineIn::create(gx::FadeTo::create(0.2f, 0)), nullptr));
@@ -1600,6 +1637,7 @@ void TutorialLayer::removeTaskList() {
     _taskListBackground.reset();
     _taskCheckBox.reset();
     _taskLabel.reset();
+    _taskPlate.reset();
     _taskListShown = false;
 }
 

@@ -203,6 +203,9 @@ public:
     void showTaskList(TaskListId list);
     void completeTask(int taskId);
     void addNextTask();
+    // The plate under the line being added, its text `halfWidth` either side
+    // of the middle, the line's middle at `y`.
+    void addTaskPlate(float halfWidth, float y);
     void showPriceAnimationForCurrentTask();
     void removeTaskList();
     void trackTaskCompleted(int taskId);
@@ -268,6 +271,10 @@ public:
     bool isLastTask() const { return _isLastTask; }
     const std::shared_ptr<TextContainer>& getTaskLabel() const { return _taskLabel; }
     const std::shared_ptr<gx::Sprite>& getTaskCheckBox() const { return _taskCheckBox; }
+    // The dark plate under the shown task's box and text, and how opaque it
+    // stands once in.
+    static constexpr int kTaskPlateOpacity = 176;
+    const std::shared_ptr<gx::Sprite>& getTaskPlate() const { return _taskPlate; }
     const std::vector<int>& getCompletedTaskIds() const { return _completedTaskIds; }
 
 protected:
@@ -368,6 +375,7 @@ private:
     bool _isLastTask = false;
     std::shared_ptr<TextContainer> _taskLabel;
     std::shared_ptr<gx::Sprite> _taskCheckBox;
+    std::shared_ptr<gx::Sprite> _taskPlate;
     bool _taskAnimatingIn = false;
     std::vector<int> _completedTaskIds;
 };

@@ -17,6 +17,7 @@
 #include "game/level/play/GameScene.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/ui/widgets/ButtonData.h"
+#include "support/game/BubbleWords.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -201,6 +202,10 @@ TEST_P(KioskIntroTalk, NoBubbleHidesTheOtherSpeakersHead) {
                                                ".png",
                                            width, height, rgba));
         }
+        // What the bubble says keeps its words whole.
+        const Label* words = bubbleLabel(*bubble);
+        ASSERT_NE(words, nullptr) << "the bubble draws its text";
+        EXPECT_EQ(wordSplitInLines(*words), "") << "a line ends inside a word";
         const Rect body = screenBox(bubble, bubble->frameBox(false));
         for (const auto* portrait : {&layer->getLeftPortrait(), &layer->getRightPortrait()}) {
             ASSERT_TRUE(*portrait && isShown(portrait->get())) << "both speakers stand on the screen";

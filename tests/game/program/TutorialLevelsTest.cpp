@@ -25,6 +25,7 @@
 #include "game/world/objects/CageShip.h"
 #include "game/ui/tutorial/TutorialLayer.h"
 #include "game/world/zombies/Zombie.h"
+#include "game/ui/widgets/CurrencyIndicator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -538,6 +539,80 @@ TEST_P(TutorialGuideBubble, EachSpikePointsAtTheGuidesHead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialGuideBubble, ::testing::ValuesIn(kSizes), sizeName);
+
+// At the top of a lesson level the HUD's pieces (the pause button, the zombie
+// counter, the challenge bar, the coins and the task line on its plate) and
+// the idle cage ship each keep a place of their own: two of them over each
+// other read as a pile. Watched while the newcomer walks on with the first
+// line up, in both lesson levels.
+struct TopRowCase {
+    const char* doneBefore;
+    int level;
+    int width, height;
+};
+
+class TutorialTopRow : public TutorialLevels, public ::testing::WithParamInterface<TopRowCase> {};
+
+TEST_P(TutorialTopRow, NoTwoPiecesAlongTheTopLieOverEachOther) {
+    const TopRowCase& c = GetParam();
+    setLaunchSize(c.width, c.height);
+    launchWithSession();
+    if (*c.doneBefore) GameData::getInstance()->addDoneFlag(c.doneBefore);
+    GameScene* scene = nullptr;
+    std::shared_ptr<TutorialLayer> layer;
+    ASSERT_NO_FATAL_FAILURE(playIntoOpeningConversation(c.level, &layer, &scene));
+    ASSERT_NO_FATAL_FAILURE(tapThroughToTaskList(layer.get()));
+    runSeconds(1);
+    Controls* controls = scene->getControls().get();
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
+               b.getMaxY() <= a.getMinY();
+    };
+    bool sawPlate = false;
+    int looks = 0;
+    auto look = [&] {
+        SCOPED_TRACE("look " + std::to_string(looks++));
+        std::vector<std::pair<std::string, Rect>> pieces;
+        auto add = [&](const std::string& name, Node* node) {
+            if (node == nullptr || !isShown(node)) return;
+            const Rect box = drawnBox(node);
+            if (box.size.width > 0 && box.size.height > 0) pieces.emplace_back(name, box);
+        };
+        const Rect pause = controls->getTouchArea(Controls::kAreaPause);
+        if (pause.size.width > 0 && pause.size.height > 0) pieces.emplace_back("the pause button", pause);
+        add("the zombie counter", controls->getObjectivesBar());
+        add("the challenge bar", controls->getChallengeProgressBar());
+        add("the coins", controls->getCurrencyIndicator());
+        if (layer->getTaskPlate() && layer->getTaskPlate()->getOpacity() > 0) {
+            sawPlate = true;
+            add("the task line's plate", layer->getTaskPlate().get());
+        }
+        const auto& ship = scene->getLevel()->_cageShip;
+        if (ship && ship->_base) add(ship->isIdle() ? "the idle cage ship" : "the cage ship", ship->_base.get());
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            for (std::size_t j = i + 1; j < pieces.size(); ++j)
+                EXPECT_TRUE(apart(pieces[i].second, pieces[j].second))
+                    << pieces[i].first << " " << describeBox(pieces[i].second) << " lies over " << pieces[j].first
+                    << " " << describeBox(pieces[j].second);
+    };
+    // Up to the first catch and the ship's lift of it.
+    huntUntil(
+        scene,
+        [&] {
+            look();
+            return false;
+        },
+        25);
+    EXPECT_TRUE(sawPlate) << "the task line was up";
+}
+
+INSTANTIATE_TEST_SUITE_P(LessonLevels, TutorialTopRow,
+                         ::testing::Values(TopRowCase{"", 197, 800, 600}, TopRowCase{"jjdibdsf0", 198, 800, 600},
+                                           TopRowCase{"", 197, 1136, 640}, TopRowCase{"jjdibdsf0", 198, 1024, 768}),
+                         [](const ::testing::TestParamInfo<TopRowCase>& info) {
+                             return "Level" + std::to_string(info.param.level) + "_" +
+                                    std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 } // namespace
 } // namespace gx::test

@@ -96,6 +96,54 @@ TEST_F(TutorialTaskListTest, ListsShowTheirTasksInOrderAndTickEachOnce) {
     EXPECT_EQ(layer->getCompletedTaskIds(), (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 12}));
 }
 
+// Every line of every list stands on a dark plate of its own: the bar across
+// the screen is faint, and over the cage ship or bright ground a line without
+// a plate is lost. The plate, at least half opaque once in, takes in the box
+// and the whole text, and is drawn over the bar and under the line.
+TEST_F(TutorialTaskListTest, EveryTaskLineStandsOnItsPlate) {
+    for (const TaskListId list : {kTaskListHarpoon, kTaskListBaits, kTaskListNetGun, kTaskListZombieUsage}) {
+        SCOPED_TRACE(static_cast<int>(list));
+        layer->showTaskList(list);
+        int lines = 0;
+        while (layer->isTaskListShown() && lines < 20) {
+            const int taskId = layer->getCurrentTaskId();
+            ASSERT_TRUE(
+                runUntil([&] { return layer->getTaskLabel() && layer->getTaskLabel()->getOpacity() == 216; }, 2));
+            SCOPED_TRACE(shownText());
+            ++lines;
+            run(0.2f);
+            auto plate = layer->getTaskPlate();
+            ASSERT_NE(plate, nullptr) << "the line has no plate";
+            auto label = layer->getTaskLabel();
+            auto box = layer->getTaskCheckBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(plate->getParent(), layer->getTaskListNode().get());
+            EXPECT_TRUE(plate->isVisible());
+            EXPECT_GE(plate->getOpacity(), 128) << "a plate that shows through reads as none";
+            const Rect under = plate->getBoundingBox();
+            const float textWidth = label->getTextWidth() * label->getScale();
+            const float textHeight = label->getTextHeight() * label->getScale();
+            const Rect text(label->getPositionX(), label->getPositionY() - 0.5f * textHeight, textWidth, textHeight);
+            EXPECT_TRUE(under.containsPoint(text.origin) && under.containsPoint(Vec2(text.getMaxX(), text.getMaxY())))
+                << "the text (" << text.getMinX() << ", " << text.getMinY() << ")-(" << text.getMaxX() << ", "
+                << text.getMaxY() << ") leaves its plate (" << under.getMinX() << ", " << under.getMinY() << ")-("
+                << under.getMaxX() << ", " << under.getMaxY() << ")";
+            const Rect square = box->getBoundingBox();
+            EXPECT_TRUE(under.containsPoint(square.origin) &&
+                        under.containsPoint(Vec2(square.getMaxX(), square.getMaxY())))
+                << "the box leaves its plate";
+            auto bar = layer->getTaskListBackground();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_LT(bar->getLocalZOrder(), plate->getLocalZOrder()) << "the plate is drawn over the bar";
+            EXPECT_LT(plate->getLocalZOrder(), label->getLocalZOrder()) << "and under the line";
+            layer->completeTask(taskId);
+            run(1.1f);
+        }
+        EXPECT_GT(lines, 0);
+        run(1.0f);
+    }
+}
+
 TEST_F(TutorialTaskListTest, PanelGeometryAndTheLineComingIn) {
     const float w = kWinWidth;
     const float h = kWinHeight;

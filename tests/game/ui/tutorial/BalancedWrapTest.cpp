@@ -28,17 +28,24 @@ struct WrapCase {
 
 TEST(BalancedWrap, LinesAreAsEvenAsTheirNumberAllowsAndBreakWhereAReaderExpects) {
     const std::vector<WrapCase> cases = {
-        // Greedy at 16 characters leaves "的掌勺。" alone on the last line.
-        {"Chinese, two lines",
+        // Chinese sets no spaces between words: a line breaks where a clause
+        // ends, never between two characters of a word ("我/是塔姆").
+        {"Chinese, at the clauses",
          "欢迎来到路边小店！我是塔姆，这里的掌勺。",
          160,
-         {"欢迎来到路边小店！我", "是塔姆，这里的掌勺。"}},
-        {"Chinese, three lines",
-         "一二三四五六七八九十一二三四五六七八九十一二三四五",
+         {"欢迎来到路边小店！", "我是塔姆，这里的掌勺。"}},
+        {"Chinese, a word kept whole", "抓僵尸这行，我干了三十年。", 80, {"抓僵尸这行，", "我干了三十年。"}},
+        // A clause too long for a line breaks at the words its text marks
+        // with zero-width spaces, which are not drawn.
+        {"Chinese, marked words",
+         "首领探测器\u200B搜索得比\u200B普通探测器慢",
          100,
-         {"一二三四五六七八九", "十一二三四五六七八", "九十一二三四五"}},
-        // A full stop never begins a line: it goes down with its character.
-        {"closing punctuation", "一二三。", 30, {"一二", "三。"}},
+         {"首领探测器搜索得比", "普通探测器慢"}},
+        // A clause wider than the line, with no word marked, stands whole.
+        {"an unmarked clause wider than the line", "一二三四五六七八九十。好", 50, {"一二三四五六七八九十。", "好"}},
+        // A full stop never begins a line, an opening bracket never ends one.
+        {"closing punctuation", "好的，走吧。", 40, {"好的，", "走吧。"}},
+        {"an opening bracket", "他说「快跑」", 40, {"他说", "「快跑」"}},
         {"English words", "Welcome to the kiosk by the road", 250, {"Welcome to the", "kiosk by the road"}},
         {"a line break in the text", "ab\ncd", 100, {"ab", "cd"}},
         {"a word wider than the line", "Supercalifragilistic is long", 100, {"Supercalifragilistic", "is long"}},

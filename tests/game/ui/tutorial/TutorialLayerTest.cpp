@@ -5,6 +5,8 @@
 
 #include "game/ui/tutorial/TutorialFixture.h"
 #include "game/ui/popups/SlotMachine.h"
+#include "game/ui/tutorial/TutorialScript.h"
+#include "support/game/BubbleWords.h"
 
 namespace gx::test {
 namespace {
@@ -375,6 +377,30 @@ TEST_F(TutorialLayerTest, SlotMachineStartsItsConversationOnTheOverlay) {
     EXPECT_TRUE(layer->isConversationRunning());
     EXPECT_EQ(layer->getBubbleText(), textOf("TEXT_TUTORIAL_CHALLENGE_COMPLETE_TUTORIAL_1_IWO_1"));
     popup->removeFromParent();
+}
+
+// Every line the script gives a speaker, as its bubble draws it, keeps its
+// words whole.
+TEST_F(TutorialLayerTest, NoBubbleLineOfTheScriptSplitsAWord) {
+    int texts = 0;
+    for (int id = 0; id < 1000; ++id) {
+        const TutorialScript::Conversation* conversation = TutorialScript::find(id);
+        if (conversation == nullptr || conversation->literal) continue;
+        for (const TutorialScript::Line& line : conversation->lines) {
+            if (line.textKey == nullptr) continue;
+            const std::string text = textOf(line.textKey);
+            if (text.empty()) continue;
+            SCOPED_TRACE(std::string(line.textKey) + " " + text);
+            auto bubble = TutorialBubble::create(line.leftSpeaks ? 0 : 1);
+            ASSERT_NE(bubble, nullptr);
+            bubble->setText(text);
+            const Label* label = bubbleLabel(*bubble);
+            ASSERT_NE(label, nullptr) << "the bubble draws its text";
+            ++texts;
+            EXPECT_EQ(wordSplitInLines(*label), "") << "a line ends inside a word";
+        }
+    }
+    EXPECT_GT(texts, 0) << "the script's lines were read from the text table";
 }
 
 } // namespace
