@@ -19,6 +19,7 @@
 #include "game/data/save/GameState.h"
 #include "game/core/shell/QMUtils.h"
 #include "game/level/hud/Controls.h"
+#include "game/level/hud/GameplayProgressBar.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
 #include "game/level/play/GameSceneBot.h"
