@@ -7,6 +7,7 @@
 // store is healthy, so a 500 is a fault of the route.
 
 #include "FuzzSupport.h"
+#include "ServerRoutes.h"
 
 #include "tools/gameserver/GameServer.h"
 
@@ -28,22 +29,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kRoutes[] = {
-    "newSession",         "bind",
-    "profile/upload",     "profile/download",
-    "profile/lastTS",     "sysTime",
-    "account/new",        "account/info",
-    "account/perfect",    "account/tenAward",
-    "titan/hades",        "monthly/info",
-    "monthly/accept",     "designation/finish",
-    "boss/XChallenge",    "event/list",
-    "event/finish",       "piece/info",
-    "piece/get",          "piece/exchange",
-    "product/buy",        "account/jewelConsume",
-    "product/orderQuery", "gift/list",
-    "notice/fetch",       "leaderboard",
-};
-constexpr size_t kRouteCount = sizeof(kRoutes) / sizeof(kRoutes[0]);
+using gx::fuzz::kServerRouteCount;
+using gx::fuzz::kServerRoutes;
 
 struct Reply {
     int status = 0;
@@ -194,10 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gx::fuzz::quietLog();
     if (size == 0) return 0;
     Server& s = server();
-    const char* route = kRoutes[data[0] % kRouteCount];
+    const char* route = kServerRoutes[data[0] % kServerRouteCount];
     // The second bit of the first byte: the body as sent, without the
     // session put in.
-    const bool asSent = (data[0] / kRouteCount) % 2 == 1;
+    const bool asSent = (data[0] / kServerRouteCount) % 2 == 1;
     std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
     const bool form = std::string(route) == "leaderboard";
     if (!form && !asSent) {

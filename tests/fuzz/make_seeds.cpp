@@ -12,6 +12,8 @@
 #include "engine/network/HttpCookie.h"
 #include "game/core/profile/ProfileScan.h"
 
+#include "ServerRoutes.h"
+
 #include "files/BinaryPlistBuilder.h"
 #include "renderer/ImageTestSupport.h"
 
@@ -354,24 +356,7 @@ void serverSeeds() {
             "player=p1&score=5&nonce=1.0&hash=ABCDEF01");
     // The routes: the first byte names the route (its place in the target's
     // list), the rest is the body.
-    const char* const routes[] = {"newSession",         "bind",
-                                  "profile/upload",     "profile/download",
-                                  "profile/lastTS",     "sysTime",
-                                  "account/new",        "account/info",
-                                  "account/perfect",    "account/tenAward",
-                                  "titan/hades",        "monthly/info",
-                                  "monthly/accept",     "designation/finish",
-                                  "boss/XChallenge",    "event/list",
-                                  "event/finish",       "piece/info",
-                                  "piece/get",          "piece/exchange",
-                                  "product/buy",        "account/jewelConsume",
-                                  "product/orderQuery", "gift/list",
-                                  "notice/fetch",       "leaderboard"};
-    auto routeIndex = [&routes](const std::string& path) {
-        for (size_t i = 0; i < sizeof(routes) / sizeof(routes[0]); ++i)
-            if (path == routes[i]) return static_cast<char>(i);
-        return char(0);
-    };
+    const auto routeIndex = gx::fuzz::serverRouteIndex;
     for (const auto& body : kRequestBodies)
         put("server_routes", "route-" + std::to_string(static_cast<int>(routeIndex(body[0]))) + ".bin",
             std::string(1, routeIndex(body[0])) + body[1]);
