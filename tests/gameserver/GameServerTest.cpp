@@ -587,6 +587,34 @@ TEST_F(GameServerTest, AnOrderIsChargedOnce) {
     EXPECT_EQ(jewelsOf(token), 100);
 }
 
+// The fixture's rules pay 2 jewels a level-end award.
+TEST_F(GameServerTest, ALevelEndAwardWithAnIdIsPaidOnceAcrossARestart) {
+    const std::string token = fx.newPlayer(200);
+    const auto award = [&](const std::string& id) { return fx.call("account/tenAward", token, {{"order_id", id}}); };
+    EXPECT_EQ(award("award-1").json, json({{"jewel_nums", 202}}));
+    // The claim made again after a lost reply: answered, not paid again.
+    EXPECT_EQ(award("award-1").json, json({{"jewel_nums", 202}}));
+    EXPECT_EQ(award("award-2").json, json({{"jewel_nums", 204}}));
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(award("award-2").json, json({{"jewel_nums", 204}})) << "a claim made again after the restart";
+    // An id a purchase took is refused, and a purchase cannot take an
+    // award's id.
+    fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "order-1"}});
+    const long long afterBuy = jewelsOf(token);
+    HttpResult taken = award("order-1");
+    EXPECT_EQ(taken.json["error"]["code"], "52") << taken.body;
+    EXPECT_FALSE(gameTexts()["account/tenAward"].value("52", "").empty());
+    EXPECT_EQ(
+        fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", "award-1"}}).json["error"]["code"],
+        "52");
+    EXPECT_EQ(jewelsOf(token), afterBuy);
+    // An empty id is no id.
+    EXPECT_EQ(award("").json["error"]["code"], "41");
+    // Award ids belong to their account.
+    const std::string other = fx.newPlayer(10);
+    EXPECT_EQ(fx.call("account/tenAward", other, {{"order_id", "award-1"}}).json, json({{"jewel_nums", 12}}));
+}
+
 TEST_F(GameServerTest, AnAccountRecordIsNeverOverwrittenByANewAccountRequest) {
     const std::string token = fx.newPlayer(10);
     json again = fx.call("account/new", token, newAccountBody(99999)).json;

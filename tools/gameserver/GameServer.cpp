@@ -468,10 +468,37 @@ struct GameServer::Impl {
 
     json doAccountPerfect(Call& call) { return json{{"perfect_nums", (*call.account)["perfect_nums"]}}; }
 
+    // A level-end award. With an "order_id" it is paid once: the same id
+    // sent again (a re-send after a lost reply, a claim made again at the
+    // next start) is answered with the jewels as they stand, without a
+    // second award; an id used by a purchase is refused. Without one, every
+    // request pays.
     json doTenAward(Call& call) {
-        addJewels(*call.account, rules.tenAwardJewels);
+        json& account = *call.account;
+        auto id = call.body.find("order_id");
+        if (id == call.body.end()) {
+            addJewels(account, rules.tenAwardJewels);
+            call.dirty = true;
+            return jewels(account);
+        }
+        const std::string& orderId = orderMember(call.body);
+        std::optional<store::OrderRow> old;
+        check(call.db.order(call.userId, orderId, old));
+        if (old) {
+            if (old->kind == "award") return jewels(account);
+            fail(kAlreadyDone);
+        }
+        store::Transaction& tx = call.writer();
+        long long count = 0;
+        check(tx.orderCount(call.userId, count));
+        if (count >= rules.limits.ordersPerPlayer) fail(kTooManyOrders);
+        bool added = false;
+        check(tx.addOrder({call.userId, orderId, "award", "", rules.tenAwardJewels, nowText()}, added));
+        if (!added) return jewels(account); // paid meanwhile by another process
+        call.adds = true;
+        addJewels(account, rules.tenAwardJewels);
         call.dirty = true;
-        return jewels(*call.account);
+        return jewels(account);
     }
 
     json doTitanHades(Call& call) { return jewels(*call.account); }

@@ -595,6 +595,15 @@ public:
     std::shared_ptr<ProductOrderData> findPendingOrderById(const std::string& orderId);
     std::shared_ptr<ProductOrderData> findPendingOrderByProductId(const std::string& productId);
     bool savePendingOrders();
+    // ---- level-end awards not yet paid by the game server ("unclaimedTenAwards")
+    // A jewel the end screen showed is kept under an id of its own until the
+    // server has paid it, which it does once per id: a reply that never came
+    // is asked for again without a second jewel. A save without the record
+    // holds none.
+    // A new award, saved; its id.
+    std::string addUnclaimedAward();
+    const std::vector<std::string>& getUnclaimedAwards();
+    void removeUnclaimedAward(const std::string& id);
     void setBlackMarketOfferIndex(int index) { _blackMarketOfferIndex = index; }
     int getBlackMarketOfferIndex() const { return _blackMarketOfferIndex; }
 
@@ -682,6 +691,10 @@ private:
     std::function<void(int, int)> _pieceSender;
     std::vector<std::shared_ptr<ProductOrderData>> _pendingOrders;
     bool _pendingOrdersLoaded = false;
+    std::vector<std::string> _unclaimedAwards;
+    bool _unclaimedAwardsLoaded = false;
+    void loadUnclaimedAwards();
+    bool saveUnclaimedAwards();
     int _blackMarketOfferIndex = 0;
     std::function<gx::ValueMap()> _gameCenterProgress;
     std::function<void(const gx::ValueMap&)> _gameCenterRestore;

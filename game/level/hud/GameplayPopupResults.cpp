@@ -23,6 +23,7 @@
 #include "game/data/save/GameDataRecords.h"
 #include "game/level/hud/GameplayPopup.h"
 #include "game/level/hud/PlutoniumProgressBar.h"
+#include "game/services/online/AwardClaims.h"
 #include "game/services/online/NetDataMgr.h"
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/ButtonGraphics.h"
@@ -160,7 +161,10 @@ void GameplayPopup::buildResultsScreen() {
     data->setPlutoniumProgress(progress);
     _plutoniumEarned = earned;
     if (earned > 0) data->addLevelEndRewards(earned);
-    for (int i = 0; i < earned; ++i) NetDataMgr::getInstance()->requestTenAward(showServerRefusal());
+    // Each jewel the bar earns is kept until the game server has paid it: one
+    // that cannot be claimed now (no network, no answer) is claimed at the
+    // next start.
+    for (int i = 0; i < earned; ++i) online::claimAward(data->addUnclaimedAward(), showServerRefusal());
 
     _plutoniumBar = PlutoniumProgressBar::create(p, n, m);
     if (_plutoniumBar) {

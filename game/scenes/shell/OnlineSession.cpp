@@ -5,6 +5,7 @@
 #include "game/data/scenes/SceneChanger.h"
 #include "game/core/shell/ShellServices.h"
 #include "game/data/save/GameData.h"
+#include "game/services/online/AwardClaims.h"
 #include "game/services/online/GameCenterHelper.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/LevelProgressionInfo.h"
@@ -96,6 +97,9 @@ void startOnlineSession() {
     }
     mgr->requestPieceInfo();
     mgr->requestEventList();
+    // Jewels an earlier run earned but the server never paid (no network,
+    // a lost reply): queued behind the set-up, which goes first.
+    claimUnclaimedAwards();
 }
 
 void connectShellHooks() {
@@ -110,12 +114,14 @@ void connectShellHooks() {
     };
     hooks.cloudStatus = [] { return QMStorageCloud::getInstance()->userCloudStatus; };
     // The play button: the account record a bind switch left to be made, then
-    // the store orders whose answer never arrived.
+    // the store orders whose answer never arrived and the level-end awards
+    // not yet paid.
     hooks.beforePlay = [] {
         if (QMStorageCloud::getInstance()->userCloudStatus >= 1 &&
             GameDataNew::getInstance()->accountData->pendingAccountNew)
             NetDataMgr::getInstance()->requestAccountNew();
         queryPendingServerOrders();
+        claimUnclaimedAwards();
     };
     hooks.requestProfileLastTs = [](std::function<void(int code, const std::string& message)> done) {
         NetDataMgr::getInstance()->requestProfileLastTs([done](const ErrorNetMsg& message) {

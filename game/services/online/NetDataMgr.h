@@ -143,7 +143,10 @@ public:
     void recreateAccount(int32_t waitingId);
     void requestAccountInfo();
     void requestAccountPerfect(const NetCallback& callback);
-    void requestTenAward(const NetCallback& callback);
+    // One level-end award under its id (GameData's unclaimed awards): the
+    // server pays an id once and answers a repeat with the jewels as they
+    // stand.
+    void requestTenAward(const std::string& awardId, const NetCallback& callback);
     static nlohmann::json makeNewSessionBody();
     static nlohmann::json makeAccountNewBody();
     // The password's digest as 32 upper-case hexadecimal digits: RFC 1321

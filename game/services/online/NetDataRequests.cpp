@@ -426,8 +426,8 @@ void NetDataMgr::requestAccountPerfect(const NetCallback& callback) {
     send(t);
 }
 
-void NetDataMgr::requestTenAward(const NetCallback& callback) {
-    auto t = makeTelegram("account/tenAward", json::object());
+void NetDataMgr::requestTenAward(const std::string& awardId, const NetCallback& callback) {
+    auto t = makeTelegram("account/tenAward", {{"order_id", awardId}});
     t->callback = callback;
     t->onError = makePolicy(Policy::RenewOnly);
     t->onSuccess = [](const json& r) {

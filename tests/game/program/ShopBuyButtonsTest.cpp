@@ -189,7 +189,7 @@ TEST_F(ShopBuyButtons, JewelPagesShowTheirBuyButtonsAndTheServerChargesTheirPric
     ASSERT_NE(kiosk, nullptr);
     auto store = GameDataNew::getInstance();
     // Ten perfect hunts earned jewels in an earlier run.
-    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestTenAward(done); }), 0)
+    ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestTenAward("award-1", done); }), 0)
         << serverText();
     ASSERT_EQ(store->getJewelCount(), 110);
     ShopScreen* shop = openShop(kiosk);

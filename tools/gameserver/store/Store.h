@@ -67,7 +67,7 @@ struct UserRow {
 struct OrderRow {
     std::string userId;
     std::string orderId;
-    std::string kind; // "buy", "consume"
+    std::string kind; // "buy", "consume", "award" (a level-end award paid once)
     std::string item;
     long long amount = 0;
     std::string ts; // server time "%Y%m%d%H%M%S"

@@ -50,6 +50,37 @@ TEST_F(OrdersAndRanksTest, PendingOrdersSurviveAndParse) {
     EXPECT_NE(GameData::getInstance()->findPendingOrderById("a3"), nullptr);
 }
 
+// The level-end awards the server has not paid: an older save has none; each
+// new one gets an id of its own, which a restart keeps until it is paid, and
+// a number that keeps growing after the list has emptied (an id paid before
+// never comes again).
+TEST_F(OrdersAndRanksTest, UnclaimedAwardsSurviveARestartUnderIdsThatNeverRepeat) {
+    EXPECT_TRUE(GameData::getInstance()->getUnclaimedAwards().empty()) << "a save without the record";
+    const std::string first = GameData::getInstance()->addUnclaimedAward();
+    const std::string second = GameData::getInstance()->addUnclaimedAward();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.substr(first.size() - 2), "-1");
+    EXPECT_EQ(second.substr(second.size() - 2), "-2");
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getUnclaimedAwards(), (std::vector<std::string>{first, second}));
+    GameData::getInstance()->removeUnclaimedAward("nothing");
+    GameData::getInstance()->removeUnclaimedAward(first);
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getUnclaimedAwards(), std::vector<std::string>{second});
+    GameData::getInstance()->removeUnclaimedAward(second);
+    restartGame();
+    EXPECT_TRUE(GameData::getInstance()->getUnclaimedAwards().empty());
+    const std::string third = GameData::getInstance()->addUnclaimedAward();
+    EXPECT_EQ(third.substr(third.size() - 2), "-3");
+    EXPECT_NE(third, first);
+    // A damaged list keeps its usable ids, each once.
+    writeRecord("unclaimedTenAwards",
+                {{"unclaimedTenAwards", gx::Value(gx::ValueVector{gx::Value("a"), gx::Value(7), gx::Value(""),
+                                                                  gx::Value("a"), gx::Value("b")})}});
+    restartGame();
+    EXPECT_EQ(GameData::getInstance()->getUnclaimedAwards(), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(OrdersAndRanksTest, OrderIdsAndRanks) {
     setOrderUserId([] { return std::string("user42"); });
     std::string a;

@@ -139,7 +139,8 @@ TEST_F(ServerClientTest, EveryRequestPostsItsCompactSortedBody) {
              R"(,"monthly_card":{"buy_dt":"","buy_ts":"000000000","last_accept_dt":"","status":"00"},"perfect_nums":0,"sessionToken":"tok"})"},
         {"account/info", [&] { mgr->requestAccountInfo(); }, "{" + base + "}"},
         {"account/perfect", [&] { mgr->requestAccountPerfect(none); }, "{" + base + "}"},
-        {"account/tenAward", [&] { mgr->requestTenAward(none); }, "{" + base + "}"},
+        {"account/tenAward", [&] { mgr->requestTenAward("award-1", none); },
+         R"({"gameId":"0001","order_id":"award-1","sessionToken":"tok"})"},
         {"event/list", [&] { mgr->requestEventList(); }, "{" + base + "}"},
         {"event/finish", [&] { mgr->requestEventFinish("event0019", 20, none); },
          R"({"eventId":"event0019",)" + base + "}"},
@@ -293,7 +294,7 @@ TEST_F(ServerClientTest, TransferFailuresAreRetriedByPolicy) {
     const Case cases[] = {
         {"standard", [this](NetCallback cb) { mgr->requestMonthlyAccept(cb); }, 2},
         {"three re-sends", [this](NetCallback cb) { mgr->requestProductBuy("p", "o", cb); }, 4},
-        {"renew only", [this](NetCallback cb) { mgr->requestTenAward(cb); }, 1},
+        {"renew only", [this](NetCallback cb) { mgr->requestTenAward("award-1", cb); }, 1},
     };
     server.setHandler([](const RecordedRequest&) { return dropped(); });
     size_t before = 0;
