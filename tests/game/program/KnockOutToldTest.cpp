@@ -139,7 +139,8 @@ TEST_F(KnockOutTold, ADotLostToAJellyfishSaysAnAnimalBitAndHowManyDotsAreLeft) {
     const auto player = scene->getPlayer();
     ASSERT_EQ(player->_hitPoints, 2);
     const std::string told = "被野兽咬了！ 被打晕了！头顶的圆点是你的体力，还剩1点；一点不剩，这次狩猎就结束。";
-    ASSERT_TRUE(walkUntil(scene, [&] { return shownTip(told) != nullptr; }, 120))
+    ASSERT_TRUE(walkUntil(
+        scene, [&] { return shownTip(told) != nullptr; }, 120))
         << "hit points " << player->_hitPoints << ", tips seen:" << tipsText();
     EXPECT_EQ(whyNotSeen(shownTip(told)), "");
     EXPECT_EQ(player->_hitPoints, 1);
@@ -162,7 +163,8 @@ TEST_F(KnockOutTold, AKnockOutAfterACatchIsToldByTheTipAndTheEndScreen) {
     }
     ASSERT_GE(level->_progressCount, 1) << "no catch";
     ASSERT_GE(player->_hitPoints, 1);
-    ASSERT_TRUE(walkUntil(scene, [&] { return scene->getEndingPopup() != nullptr; }, 180))
+    ASSERT_TRUE(walkUntil(
+        scene, [&] { return scene->getEndingPopup() != nullptr; }, 180))
         << "hit points " << player->_hitPoints << ", tips seen:" << tipsText();
     EXPECT_TRUE(sawTip("被野兽咬了！")) << "tips seen:" << tipsText();
     runSeconds(6);
