@@ -1,6 +1,7 @@
 #pragma once
 // The online services at launch: reads the cloud account and the server
 // account, queues the set-up requests (session, account, pieces, events) and
+// the claims of level-end awards an earlier run could not get paid, and
 // lets the game data's clock drive the request time-outs (every second) and
 // the profile time-stamp check (every hour). Without a game server (or
 // network) nothing is queued and the game plays offline.
