@@ -7013,5 +7013,62 @@ TEST_F(LevelGroundLooks, TheSnowsSideUnderFlatGroundDoesNotRepeatTileByTile) {
                                       << " windows of the side repeat a tile on:" << repeats;
 }
 
+// The snow's layered ground runs on into a cliff's face: where the ground
+// drops into a chasm its frozen layers carry across the cut and end at the
+// face's own edge, not at a straight line down the cut with a narrow strip
+// of plain soil glued on beside it. On every snow level that lays a cliff
+// (each opened at 1024x768; the cliffs in sight checked), on the rows from
+// 90 to 200 points under the ground's line, the colour 3 points inside the
+// ground and 3 points out into the face differ by 45 or less (as the sum of
+// the red, green and blue differences) on nine rows in ten. The face drew
+// one plain brown beside the ground's grey and white bands, so most rows
+// differed there by far more.
+TEST_F(LevelGroundLooks, TheSnowsLayeredGroundRunsOnIntoItsCliffsFaces) {
+    // every snow level of the catalogue whose layout drops into a chasm
+    const int levels[] = {93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
+                          108, 109, 110, 111, 112, 113, 114, 115, 117, 187, 190, 191, 192, 193};
+    int faces = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(number, 1024, 768, first));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        for (const Sprite* face : spritesShowing(snow, "snow_ground_cliff_1.png")) {
+            if (!face->isVisible()) continue;
+            const Node* space = face->getParent();
+            const float cut = face->getPositionX();
+            const float line = face->getPositionY() + Catch_snow::kGroundLift;
+            // (the face reaches out to the right of its cut; a mirrored one
+            // to the left)
+            const float out = face->getScaleX() > 0 ? 1.0f : -1.0f;
+            int rows = 0, apart = 0, worst = 0;
+            for (float depth = 90; depth <= 200; depth += 1) {
+                const Vec2 in = pixelOf(space, Vec2(cut - out * 3, line - depth));
+                const Vec2 on = pixelOf(space, Vec2(cut + out * 3, line - depth));
+                const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
+                const int y = static_cast<int>(std::lround(in.y));
+                if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
+                const unsigned char* a = pixelIn(rgba, width, xi, y);
+                const unsigned char* b = pixelIn(rgba, width, xo, y);
+                const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                ++rows;
+                worst = std::max(worst, distance);
+                if (distance > 45) ++apart;
+            }
+            if (rows < 60) continue;
+            ++faces;
+            EXPECT_LE(apart * 10, rows) << "the cliff at x " << cut
+                                        << ": the ground and its face differ across the cut on " << apart << " of "
+                                        << rows << " rows (by up to " << worst << ")";
+        }
+        keepForALook("snow_cliff_faces_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(faces, 8) << "too few cliffs in sight";
+}
+
 } // namespace
 } // namespace gx::test
