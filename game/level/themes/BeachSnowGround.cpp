@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/core/shell/Allocators.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "game/level/play/CatchLevel.h"
@@ -898,6 +899,23 @@ void addSlopeFill(const SlopeGroundTarget& target, const SlopeGroundLook& look, 
     }
 }
 
+namespace {
+
+// A cliff's face picture and the slice that carries its foot on down.
+std::pair<std::shared_ptr<gx::Sprite>, std::shared_ptr<gx::Sprite>>
+cliffFaceSprites(const SlopeGroundLook& look, const gx::Vec2& position, bool facing) {
+    auto face = frameSprite(look.cliffFrame, gx::Vec2(position.x, position.y - look.lift), gx::Vec2(0, kCliffAnchorY));
+    if (face && !facing) face->setScaleX(-1);
+    auto slice = frameSprite(look.sliceFrame, gx::Vec2(position.x, position.y - 296 - look.lift), gx::Vec2(0, 1));
+    if (slice) {
+        slice->setScaleY(30);
+        if (!facing) slice->setScaleX(-1);
+    }
+    return {face, slice};
+}
+
+} // namespace
+
 void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
                    bool facing) {
     CatchLevel& level = *target.level;
@@ -905,14 +923,8 @@ void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     const float y = position.y;
     level.addActionAreaCliff(position, facing);
 
-    auto face = frameSprite(look.cliffFrame, gx::Vec2(x, y - look.lift), gx::Vec2(0, kCliffAnchorY));
-    if (face && !facing) face->setScaleX(-1);
+    const auto [face, slice] = cliffFaceSprites(look, position, facing);
     addTo(target.groundLayer, face);
-    auto slice = frameSprite(look.sliceFrame, gx::Vec2(x, y - 296 - look.lift), gx::Vec2(0, 1));
-    if (slice) {
-        slice->setScaleY(30);
-        if (!facing) slice->setScaleX(-1);
-    }
     addTo(target.groundLayer, slice);
 
     const gx::Vec2 at(facing ? x + 100 : x - 100, y - 130);
@@ -930,6 +942,65 @@ void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     auto bushes = frameSprite(look.cliffBushFrame, gx::Vec2(x + 150, bottomBound(level) - 10), gx::Vec2(0.5f, 0));
     auto holder = FrontGraphicsHolder::getInstance();
     if (bushes && holder) holder->addLevelForegroundChild(bushes, 1);
+}
+
+void carryRockIntoCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
+                        bool facing) {
+    if (look.rockFrame.empty() || !target.backLayer || !target.groundLayer) return;
+    const float cut = position.x;
+    // The rock's pieces that end at the cut, from the ground's side: the
+    // face shows them mirrored about the cut, so each layer meets its own
+    // mirror image there and runs on unbroken.
+    std::vector<const gx::Sprite*> ending;
+    const auto gather = [&](const gx::Node* layer) {
+        std::vector<const gx::Sprite*> found;
+        for (const gx::Node* child : layer->getChildren()) {
+            const auto* sprite = dynamic_cast<const gx::Sprite*>(child);
+            if (!sprite || sprite->getName() != "rock" || !sprite->isVisible()) continue;
+            const gx::Rect box = sprite->getBoundingBox();
+            // (one running on past the cut is cut off by a clip of its own)
+            const float end = facing ? box.getMaxX() : box.getMinX();
+            const bool reaches =
+                facing ? end >= cut - 1 && box.getMinX() < cut - 1 : end <= cut + 1 && box.getMaxX() > cut + 1;
+            if (reaches) found.push_back(sprite);
+        }
+        std::stable_sort(found.begin(), found.end(), [](const gx::Sprite* a, const gx::Sprite* b) {
+            return a->getLocalZOrder() < b->getLocalZOrder();
+        });
+        ending.insert(ending.end(), found.begin(), found.end());
+    };
+    gather(target.backLayer);
+    // and the rock a raised block beside the cliff draws again over its
+    // picture, up to its surface, over the rest
+    for (const gx::Node* child : target.groundLayer->getChildren())
+        if (child->getName() == "rock over block") gather(child);
+    if (ending.empty()) return;
+    auto* stencil = gx::Node::create();
+    auto* clip = stencil ? gx::ClippingNode::create(stencil) : nullptr;
+    if (!clip) return;
+    const auto [face, slice] = cliffFaceSprites(look, position, facing);
+    addTo(stencil, face);
+    addTo(stencil, slice);
+    clip->setAlphaThreshold(0.5f);
+    // (the face's top, its snow and soil over the rock, stays its own)
+    const float rockTop = position.y - kRockDepth;
+    for (const gx::Sprite* from : ending) {
+        const gx::Rect box = from->getBoundingBox();
+        if (box.getMinY() >= rockTop) continue;
+        gx::SpriteFrame* frame = from->getSpriteFrame();
+        auto mirrored = frame ? qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithSpriteFrame(frame)) : nullptr;
+        if (!mirrored) continue;
+        mirrored->setAnchorPoint(from->getAnchorPoint());
+        mirrored->setPosition(gx::Vec2(2 * cut - from->getPositionX(), from->getPositionY()));
+        mirrored->setBlendFunc(from->getBlendFunc());
+        mirrored->setScaleX(-from->getScaleX());
+        mirrored->setScaleY(from->getScaleY());
+        mirrored->setSkewY(-from->getSkewY());
+        nameLayer(mirrored, "rock");
+        addTo(clip, mirrored);
+    }
+    clip->setName("rock in cliff face");
+    target.groundLayer->addChild(clip);
 }
 
 } // namespace theme

@@ -196,6 +196,13 @@ void addFillTexture(gx::Sprite* fill, const SlopeGroundLook& look);
 // Facing true: the cliff at the right end of raised ground (the drop lies to
 // the right of x); false its mirror image at the left end.
 void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position, bool facing);
+// The rock under the ground beside a cliff carried on into the cliff's face,
+// cut to the face's picture: its layers run on across the cut and end where
+// the face ends, not at a straight line down the cut with the face's plain
+// soil glued on. Laid once all the level's rock is joined (its rows settle
+// with each new piece); nothing where the look has no rock.
+void carryRockIntoCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
+                        bool facing);
 
 // The polygons of a block fitted to a surface that rises from the block's
 // lower left corner to its upper right: a top polygon of `topCount` corners

@@ -118,6 +118,7 @@ void BeachSnowLevel::addGroundFill(const gx::Vec2& position, float width) {
 
 void BeachSnowLevel::addCliff(const gx::Vec2& position, bool facing) {
     theme::addSlopeCliff(groundTarget(), groundLook(), position, facing);
+    _cliffs.emplace_back(position, facing);
 }
 
 void BeachSnowLevel::createLayers(float edgeAreaWidth) {
@@ -246,6 +247,7 @@ void BeachSnowLevel::addLayoutForLevel(int levelNumber) {
             return addThemeLayoutStep(step);
         }
     });
+    for (const auto& [at, facing] : _cliffs) theme::carryRockIntoCliff(groundTarget(), groundLook(), at, facing);
 }
 
 // ---- borders and pits ----

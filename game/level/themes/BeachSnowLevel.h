@@ -255,4 +255,7 @@ private:
     std::vector<theme::ShoreRun> _shoreRuns;
     // The stretches the surf is cut along.
     std::vector<std::pair<float, float>> _shoreBreaks;
+    // The cliffs laid so far (where, and whether facing right), whose faces
+    // take on the rock beside them once all of it is laid.
+    std::vector<std::pair<gx::Vec2, bool>> _cliffs;
 };

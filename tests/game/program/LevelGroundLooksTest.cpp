@@ -365,17 +365,32 @@ protected:
         return node->convertToNodeSpace(director->convertToGL(Vec2(ui, 0))).x;
     }
 
-    // How much the picture varies over the parts of the screen a fill of one
-    // colour is stretched over, from `skip` points under its top edge (where
-    // the pieces over it draw their own surface) down: the median, over
-    // every square of 40 pixels wholly inside such a part, of the standard
-    // deviation of the square's brightness (0 to 255). A square where
-    // something stands in front of the ground varies more, hence the median.
-    // -1 when no square lies in sight.
-    double groundVariation(const std::vector<const Sprite*>& fills, const std::vector<unsigned char>& rgba, int width,
-                           int height, float skip) const {
-        constexpr int kSquare = 40;
-        std::vector<double> deviations;
+    // Whether the w x h pixels from (x, y) show a mark: somewhere in them the
+    // brightness steps by `step` or more (of 255) between two pixels 2 apart
+    // across or down.
+    static bool marked(const std::vector<unsigned char>& rgba, int width, int x, int y, int w, int h, double step) {
+        for (int j = y; j + 2 < y + h; ++j)
+            for (int i = x; i + 2 < x + w; ++i) {
+                const double v = brightnessOf(pixelIn(rgba, width, i, j));
+                if (std::fabs(brightnessOf(pixelIn(rgba, width, i + 2, j)) - v) >= step ||
+                    std::fabs(brightnessOf(pixelIn(rgba, width, i, j + 2)) - v) >= step)
+                    return true;
+            }
+        return false;
+    }
+
+    // The squares of 64 pixels wholly inside the parts of the screen a fill
+    // of one colour is stretched over, from `skip` points under its top edge
+    // down, that show no mark at all (see marked). One colour, even shaded
+    // with depth or veiled by water, changes by a small fraction of `step`
+    // over 2 pixels; the edge of a ripple, a pebble, a shell or a joint
+    // between bricks steps by more. Each bare square's top left pixel;
+    // `looked` gets how many squares lay in sight.
+    std::vector<Vec2> bareSquares(const std::vector<const Sprite*>& fills, const std::vector<unsigned char>& rgba,
+                                  int width, int height, float skip, double step, int* looked) const {
+        constexpr int kSquare = 64;
+        std::vector<Vec2> bare;
+        *looked = 0;
         for (const Sprite* fill : fills) {
             if (!fill->isVisible()) continue;
             const Size size = fill->getContentSize();
@@ -388,21 +403,12 @@ protected:
             const int bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
             for (int y = top; y + kSquare <= bottom; y += kSquare)
                 for (int x = left; x + kSquare <= right; x += kSquare) {
-                    double sum = 0, squares = 0;
-                    for (int j = y; j < y + kSquare; ++j)
-                        for (int i = x; i < x + kSquare; ++i) {
-                            const unsigned char* p = pixelIn(rgba, width, i, j);
-                            const double v = brightnessOf(p);
-                            sum += v;
-                            squares += v * v;
-                        }
-                    const double n = kSquare * kSquare, mean = sum / n;
-                    deviations.push_back(std::sqrt(std::max(0.0, squares / n - mean * mean)));
+                    ++*looked;
+                    if (!marked(rgba, width, x, y, kSquare, kSquare, step))
+                        bare.emplace_back(static_cast<float>(x), static_cast<float>(y));
                 }
         }
-        if (deviations.empty()) return -1;
-        std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2, deviations.end());
-        return deviations[deviations.size() / 2];
+        return bare;
     }
 
     struct Shot {
@@ -530,28 +536,40 @@ protected:
         return feet;
     }
 
-    // Opens each shot's level as a `Level`, and expects the fills of
-    // `fillFrame` that `layerOf` holds to vary by `least` or more from 50
-    // points under their top: sand with a grain, not one colour.
+    // Opens each of the levels as a `Level` in a window of the size, and
+    // expects no bare square (see bareSquares) in the parts of the screen
+    // the fills of `fillFrame` that `layerOf` holds are stretched over, from
+    // `skip` points under their top (the pieces over them draw their own
+    // surface there): the ground is marked all over, never a patch of one
+    // plain colour. Levels with no such square in sight are passed over, so
+    // long as `inSight` of them showed some.
     template <class Level, class LayerOf>
-    void expectSandWithAGrain(const std::vector<Shot>& shots, LayerOf layerOf, const char* fillFrame, double least,
-                              const std::string& look) {
+    void expectNoBareGround(const std::vector<int>& levels, int windowWidth, int windowHeight, LayerOf layerOf,
+                            const char* fillFrame, float skip, double step, size_t inSight, const std::string& look) {
         bool first = true;
-        for (const Shot& c : shots) {
-            SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-            auto* level = dynamic_cast<Level*>(openLevel(c.level, c.width, c.height, first));
+        size_t seen = 0;
+        for (const int number : levels) {
+            SCOPED_TRACE("level " + std::to_string(number));
+            auto* level = dynamic_cast<Level*>(openLevel(number, windowWidth, windowHeight, first));
             first = false;
             ASSERT_NE(level, nullptr) << "the level did not open in its area";
             int width = 0, height = 0;
             const std::vector<unsigned char> rgba = levelPicture(&width, &height);
             ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-            const std::vector<const Sprite*> fills = spritesShowing(layerOf(level), fillFrame);
-            ASSERT_FALSE(fills.empty());
-            const double variation = groundVariation(fills, rgba, width, height, 50);
-            ASSERT_GE(variation, 0) << "no sand in sight";
-            EXPECT_GE(variation, least);
-            keepForALook(look + "_" + std::to_string(c.level), rgba, width, height);
+            int looked = 0;
+            const std::vector<Vec2> bare =
+                bareSquares(spritesShowing(layerOf(level), fillFrame), rgba, width, height, skip, step, &looked);
+            if (looked == 0) continue;
+            ++seen;
+            std::string where;
+            for (const Vec2& at : bare)
+                where +=
+                    " (" + std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y)) + ")";
+            EXPECT_TRUE(bare.empty()) << bare.size() << " of " << looked << " squares of 64 pixels are bare, at"
+                                      << where;
+            keepForALook(look + "_" + std::to_string(number), rgba, width, height);
         }
+        EXPECT_GE(seen, inSight) << "too few levels show their ground's fill";
     }
 };
 
@@ -964,51 +982,58 @@ TEST_F(LevelGroundLooks, TheSwampsEarthShowsStonesRootsAndDepth) {
     }
 }
 
-// The lagoon's sea floor: under its ground pieces (from 50 points under the
-// top of each piece's fill, below the pieces' own surface and soil) the
-// picture varies as sand does, with ripple marks, patches and pebbles: the
-// middle square's brightness deviates by 3.5 or more (of 255). One sand
-// colour stretched over the whole floor did not vary at all under the
-// water's veil (levels 75 and 88 looked empty; 66, with more on its floor,
-// came to 2.5).
-TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsSandWithATexture) {
-    expectSandWithAGrain<Catch_lagoon>(
-        {{66, 1136, 640}, {75, 1136, 640}, {88, 1136, 640}, {75, 800, 600}},
-        [](Catch_lagoon* l) { return l->_backgroundNode.get(); }, "lagoon_ground_color.png", 3.5, "lagoon");
+// Every level of the lagoon (66 to 90 and 151 to 163) and of the beach (29
+// to 63 and its later ones), opened at 1136x640: the sand under the
+// ground's surface (from 50 points under the top of each fill of the sand's
+// colour) is marked all over, with ripples, patches, pebbles and shells: no
+// square of 64 pixels in it (about the hunter's height) is bare (see
+// bareSquares: nowhere in it does the brightness step by 6 or more of 255
+// between pixels 2 apart). One sand colour stretched over the floor, or one
+// tan over the beach with a few pale dots, left wide plain patches of
+// ground under the hunter.
+const std::vector<int> kLagoonLevels = {66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77, 78,
+                                        79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90, 151,
+                                        152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163};
+const std::vector<int> kBeachLevels = {29, 30, 31, 34, 35, 36, 37, 38,  39,  40,  41,  42,  43,
+                                       44, 45, 46, 47, 48, 49, 50, 51,  52,  53,  54,  55,  56,
+                                       57, 58, 59, 60, 61, 62, 63, 199, 200, 213, 214, 216, 218};
+
+TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsMarkedSandWithNoBarePatch) {
+    expectNoBareGround<Catch_lagoon>(
+        kLagoonLevels, 1136, 640, [](Catch_lagoon* l) { return l->_backgroundNode.get(); }, "lagoon_ground_color.png",
+        50, 6, kLagoonLevels.size() * 2 / 3, "lagoon");
 }
 
-// The beach's flat ground: under its surface (from 50 points under the top
-// of each fill of the sand's colour, the strips' own surface band above) the
-// picture varies as sand does, with wind ripples, damp patches, footprints
-// and shells: the middle square's brightness deviates by 3 or more (of 255).
-// One tan stretched over the whole width, with a few pale dots, left wide
-// flat plains under the hunter that said nothing of a beach (levels 40, 45,
-// 55 and 61).
-TEST_F(LevelGroundLooks, TheBeachsFlatGroundIsSandWithATexture) {
-    expectSandWithAGrain<Catch_beach>(
-        {{40, 1136, 640}, {45, 1136, 640}, {55, 1136, 640}, {61, 1136, 640}, {40, 800, 600}},
-        [](Catch_beach* b) { return b->_backLayer.get(); }, "beach_ground_color.png", 3.0, "beach");
+TEST_F(LevelGroundLooks, TheBeachsSandIsMarkedWithNoBarePatch) {
+    expectNoBareGround<Catch_beach>(
+        kBeachLevels, 1136, 640, [](Catch_beach* b) { return b->_backLayer.get(); }, "beach_ground_color.png", 50, 6,
+        kBeachLevels.size() * 2 / 3, "beach");
 }
 
-// The beach's raised sand blocks are the same sand as the flat ground they
-// rise from: inside a block's body, from 40 points under its surface (below
-// its sand band and most stones just under it) down to 28 points over its
-// picture's foot (where it fades into the fill under it), the picture
-// varies as the flat sand does (the middle 24-pixel square's brightness
-// deviates by 3 or more of 255; a block one unit high leaves room for few
-// larger squares). The blocks drew a plain soil of their own,
-// which ended in an edge beside the textured sand around them (plain: 1 to
-// 2; clear at the left of level 61 and at the slopes of 29 and 45).
+// The beach's raised sand blocks are the same marked sand as the flat ground
+// they rise from, on every level of the beach (opened at 1136x640, and two
+// at 800x600): inside a block's body, from 40 points under its surface
+// (below its sand band and most stones just under it) down to 28 points
+// over its picture's foot (where it fades into the fill under it), every
+// piece of 64 pixels square (or less where the body is smaller, 24 at the
+// least) shows a mark (see marked: a step of 6 or more of 255 between
+// pixels 2 apart). The blocks drew a plain soil of their own, which ended
+// in an edge beside the textured sand around them (clear at the left of
+// level 61 and at the slopes of 29 and 45).
 TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
-    const Shot shots[] = {{29, 1136, 640}, {45, 1136, 640}, {61, 1136, 640}, {61, 800, 600}, {29, 800, 600}};
+    std::vector<Shot> shots;
+    for (const int number : kBeachLevels) shots.push_back({number, 1136, 640});
+    shots.push_back({61, 800, 600});
+    shots.push_back({29, 800, 600});
     const char* blockFrames[] = {"beach_ground_1x1_1.png", "beach_ground_2x1_1.png", "beach_ground_2x1_2.png",
                                  "beach_ground_2x2_1.png", "beach_ground_3x1_4.png", "beach_ground_3x1_5.png",
                                  "beach_ground_3x2_1.png", "beach_ground_3x2_2.png", "beach_ground_4x1_1.png",
                                  "beach_ground_4x1_2.png", "beach_ground_4x2_1.png", "beach_ground_4x2_2.png",
                                  "beach_ground_4x2_3.png"};
-    constexpr int kSquare = 24;
+    constexpr int kLeast = 24, kPiece = 64;
     bool first = true;
     int feet = 0;
+    size_t inSight = 0;
     for (const Shot& c : shots) {
         SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
         auto* beach = dynamic_cast<Catch_beach*>(openLevel(c.level, c.width, c.height, first));
@@ -1018,7 +1043,8 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const auto at = [&](int x, int y) { return pixelIn(rgba, width, x, y); };
-        std::vector<double> deviations;
+        int pieces = 0;
+        std::string bare;
         for (const char* frame : blockFrames)
             for (const Sprite* block : spritesShowing(beach->_groundLayer.get(), frame)) {
                 if (!block->isVisible()) continue;
@@ -1029,7 +1055,7 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
                 const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x)))) - 2;
                 const int top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y))));
                 const int foot = std::min(height, static_cast<int>(std::max(a.y, b.y) - 28 * perPoint));
-                if (right - left < kSquare || foot - top < kSquare) continue;
+                if (right - left < kLeast || foot - top < kLeast) continue;
                 // the ground's top in each column: the first row under the
                 // picture's top that is not the sky or the sea behind it
                 std::vector<int> surface(static_cast<size_t>(right - left), foot);
@@ -1039,33 +1065,29 @@ TEST_F(LevelGroundLooks, TheBeachsRaisedBlocksAreTheSameSandAsTheFlatGround) {
                             surface[static_cast<size_t>(x - left)] = y;
                             break;
                         }
-                for (int x = left; x + kSquare <= right; x += kSquare) {
+                for (int x = left; x + kLeast <= right; x += kPiece) {
+                    const int w = std::min(kPiece, right - x);
                     const int under =
-                        *std::max_element(surface.begin() + (x - left), surface.begin() + (x - left + kSquare)) +
+                        *std::max_element(surface.begin() + (x - left), surface.begin() + (x - left + w)) +
                         static_cast<int>(std::ceil(40 * perPoint));
-                    for (int y = under; y + kSquare <= foot; y += kSquare) {
-                        double sum = 0, squares = 0;
-                        for (int j = y; j < y + kSquare; ++j)
-                            for (int i = x; i < x + kSquare; ++i) {
-                                const unsigned char* p = at(i, j);
-                                const double v = brightnessOf(p);
-                                sum += v;
-                                squares += v * v;
-                            }
-                        const double n = kSquare * kSquare, mean = sum / n;
-                        deviations.push_back(std::sqrt(std::max(0.0, squares / n - mean * mean)));
+                    for (int y = under; y + kLeast <= foot; y += kPiece) {
+                        const int h = std::min(kPiece, foot - y);
+                        ++pieces;
+                        if (!marked(rgba, width, x, y, w, h, 6))
+                            bare += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
                     }
                 }
             }
-        ASSERT_GE(deviations.size(), 2u) << "too little of a raised block's body in sight";
-        std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2, deviations.end());
-        EXPECT_GE(deviations[deviations.size() / 2], 3.0)
-            << "the raised blocks' bodies are plainer than the sand beside them (" << deviations.size() << " squares)";
-        // the palms and houses among the raised blocks stand on dry sand too
-        feet += expectPropsStandOnDrySand(beach, rgba, width, height, mainSandLine(c.level));
+        if (pieces > 0) ++inSight;
+        EXPECT_TRUE(bare.empty()) << "pieces of a raised block's body show no mark, at" << bare;
+        // the palms and houses among the raised blocks of 29, 45 and 61 stand
+        // on dry sand too
+        if (c.level == 29 || c.level == 45 || c.level == 61)
+            feet += expectPropsStandOnDrySand(beach, rgba, width, height, mainSandLine(c.level));
         keepForALook("beach_blocks_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
     EXPECT_GE(feet, 4) << "too few palms and houses standing on the flat sand in sight";
+    EXPECT_GE(inSight * 3, shots.size()) << "too few levels show a raised block's body";
 }
 
 // Where the beach's flat sand meets a raised block, at the block's foot and
@@ -4102,30 +4124,20 @@ TEST_F(LevelGroundLooks, TheLagoonsDockPostsStandOnTheGround) {
     EXPECT_GE(posts, 2) << "too few posts on dry land in sight";
 }
 
-// The city's building fronts: under their roofs (from 100 points down, past
-// the roof's edge and the windows' first row) a wall shows brick courses:
-// the middle square's brightness deviates by 1.2 or more (of 255; the
-// buildings' colours are dark, so the joints between the bricks are only a
-// little darker), where the building's colour stretched over it with a few
-// bricks and windows on it left most of the wall one flat colour (0).
-TEST_F(LevelGroundLooks, TheCitysBuildingFrontsShowTheirBrickwork) {
-    const struct { int level, width, height; } cases[] = {{125, 1136, 640}, {126, 1136, 640}, {126, 800, 600}};
-    bool first = true;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        auto* city = dynamic_cast<Catch_city*>(openLevel(c.level, c.width, c.height, first));
-        first = false;
-        ASSERT_NE(city, nullptr) << "the level did not open as the city";
-        int width = 0, height = 0;
-        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
-        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        const std::vector<const Sprite*> fronts = spritesShowing(city->_backgroundNode.get(), "city_ground_color.png");
-        ASSERT_FALSE(fronts.empty());
-        const double variation = groundVariation(fronts, rgba, width, height, 100);
-        ASSERT_GE(variation, 0) << "no building front in sight";
-        EXPECT_GE(variation, 1.2);
-        keepForALook("city_" + std::to_string(c.level), rgba, width, height);
-    }
+// Every level of the city (125 to 149 and 164 to 176), opened at 1136x640:
+// under the buildings' roofs (from 100 points down, past the roof's edge
+// and the windows' first row) each front is brickwork all over: no square
+// of 64 pixels of it is bare (see bareSquares: its joints and the bricks'
+// edges are its marks). The building's colour
+// stretched over the front with a few bricks and windows on it left most
+// of the wall one flat colour.
+TEST_F(LevelGroundLooks, TheCitysBuildingFrontsAreBrickworkWithNoBarePatch) {
+    const std::vector<int> levels = {125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136,
+                                     137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148,
+                                     149, 164, 166, 167, 168, 170, 171, 172, 173, 174, 175, 176};
+    expectNoBareGround<Catch_city>(
+        levels, 1136, 640, [](Catch_city* c) { return c->_backgroundNode.get(); }, "city_ground_color.png", 100, 6,
+        levels.size() * 2 / 3, "city");
 }
 
 // A zombie hiding under a pit came down from it: in the column over each
@@ -7011,6 +7023,63 @@ TEST_F(LevelGroundLooks, TheSnowsSideUnderFlatGroundDoesNotRepeatTileByTile) {
     EXPECT_GE(windows, 6) << "too little flat snow ground in sight";
     EXPECT_LE(repeating * 4, windows) << repeating << " of " << windows
                                       << " windows of the side repeat a tile on:" << repeats;
+}
+
+// The snow's layered ground runs on into a cliff's face: where the ground
+// drops into a chasm its frozen layers carry across the cut and end at the
+// face's own edge, not at a straight line down the cut with a narrow strip
+// of plain soil glued on beside it. On every snow level that lays a cliff
+// (each opened at 1024x768; the cliffs in sight checked), on the rows from
+// 90 to 200 points under the ground's line, the colour 3 points inside the
+// ground and 3 points out into the face differ by 45 or less (as the sum of
+// the red, green and blue differences) on nine rows in ten. The face drew
+// one plain brown beside the ground's grey and white bands, so most rows
+// differed there by far more.
+TEST_F(LevelGroundLooks, TheSnowsLayeredGroundRunsOnIntoItsCliffsFaces) {
+    // every snow level of the catalogue whose layout drops into a chasm
+    const int levels[] = {93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
+                          108, 109, 110, 111, 112, 113, 114, 115, 117, 187, 190, 191, 192, 193};
+    int faces = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(number, 1024, 768, first));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        for (const Sprite* face : spritesShowing(snow, "snow_ground_cliff_1.png")) {
+            if (!face->isVisible()) continue;
+            const Node* space = face->getParent();
+            const float cut = face->getPositionX();
+            const float line = face->getPositionY() + Catch_snow::kGroundLift;
+            // (the face reaches out to the right of its cut; a mirrored one
+            // to the left)
+            const float out = face->getScaleX() > 0 ? 1.0f : -1.0f;
+            int rows = 0, apart = 0, worst = 0;
+            for (float depth = 90; depth <= 200; depth += 1) {
+                const Vec2 in = pixelOf(space, Vec2(cut - out * 3, line - depth));
+                const Vec2 on = pixelOf(space, Vec2(cut + out * 3, line - depth));
+                const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
+                const int y = static_cast<int>(std::lround(in.y));
+                if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
+                const unsigned char* a = pixelIn(rgba, width, xi, y);
+                const unsigned char* b = pixelIn(rgba, width, xo, y);
+                const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                ++rows;
+                worst = std::max(worst, distance);
+                if (distance > 45) ++apart;
+            }
+            if (rows < 60) continue;
+            ++faces;
+            EXPECT_LE(apart * 10, rows) << "the cliff at x " << cut
+                                        << ": the ground and its face differ across the cut on " << apart << " of "
+                                        << rows << " rows (by up to " << worst << ")";
+        }
+        keepForALook("snow_cliff_faces_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(faces, 8) << "too few cliffs in sight";
 }
 
 } // namespace

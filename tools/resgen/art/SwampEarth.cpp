@@ -321,8 +321,11 @@ void drawSwampBlock(const Pen& p, const std::string& theme, uint32_t seed, bool 
         static const double pts[][2] = {{-27, -44}, {43, -22},  {113, 22}, {194, 110},
                                         {217, 123}, {250, 125}, {283, 125}};
         const int n = 7;
+        // (a span's curve reads the point before it and the two after it,
+        // so the last span with all three is the furthest one: past its end
+        // k is held at 1, the height of the flat the last two points make)
         int i = 1;
-        while (i < n - 2 && c > pts[i + 1][0]) ++i;
+        while (i < n - 3 && c > pts[i + 1][0]) ++i;
         const double k = std::clamp((c - pts[i][0]) / (pts[i + 1][0] - pts[i][0]), 0.0, 1.0);
         const double k2 = k * k, k3 = k2 * k;
         const double y = 0.5 * (2 * pts[i][1] + (-pts[i - 1][1] + pts[i + 1][1]) * k +
