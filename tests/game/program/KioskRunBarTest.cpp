@@ -30,7 +30,7 @@ protected:
             if (!record || !info) continue;
             data->setMachineBought(*record);
             std::vector<std::shared_ptr<ZombieDataObject>>* lists[3] = {&record->fedZombies1, &record->fedZombies2,
-                                                                         &record->fedZombies3};
+                                                                        &record->fedZombies3};
             for (int k = 0; k < 3; ++k) {
                 lists[k]->clear();
                 for (int n = 0; n < info->zombiesNeeded[k]; ++n) {
@@ -82,8 +82,8 @@ TEST_F(KioskRunBar, EveryWorkingMachinesBarStandsWithinItsStand) {
             if (!pictured) {
                 int width = 0, height = 0;
                 const std::vector<unsigned char> rgba = readFrame(&width, &height);
-                EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk_machines") + "run_bar.png", width, height,
-                                               rgba));
+                EXPECT_TRUE(
+                    writeScreenshotPNG(buildPictureFolder("kiosk_machines") + "run_bar.png", width, height, rgba));
                 pictured = true;
             }
             const Rect stand = drawnBox(machine->getStand());
