@@ -587,12 +587,29 @@ void MainMenu::openPopupWithPopupController(const std::shared_ptr<PopupControlle
     const gx::Size screen = getScreenSize();
     popup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
     addChild(popup.get(), 800);
+    // The settings panel it opened from stands aside while it is open: a
+    // second frame's edges showed round the popup's own.
+    if (_settingsOpen && _settingsPopup && _settingsPopup->isVisible()) {
+        _settingsPopup->setVisible(false);
+        _settingsUnderPopup = true;
+    }
+    // So does the play button, whose box a centred popup covers all but its
+    // foot: that foot read as the edge of a second panel under the popup.
+    if (auto play = getButtonWithId(kPlayButton); play && play->getGraphics() && play->getGraphics()->isVisible()) {
+        play->getGraphics()->setVisible(false);
+        _playButtonUnderPopup = true;
+    }
     std::weak_ptr<PopupController> weak = popup;
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
             const std::shared_ptr<PopupController> closed = weak.lock();
             if (!closed || event->getUserData() != closed.get()) return;
             _menuActive = true;
+            if (_settingsUnderPopup && _settingsPopup) _settingsPopup->setVisible(_settingsOpen);
+            _settingsUnderPopup = false;
+            if (auto play = getButtonWithId(kPlayButton); _playButtonUnderPopup && play && play->getGraphics())
+                play->getGraphics()->setVisible(true);
+            _playButtonUnderPopup = false;
             // Unregisters this listener; the dispatcher keeps it until the
             // dispatch ends.
             closed->openerListeners().clear();
