@@ -605,11 +605,6 @@ void MainMenu::openPopupWithPopupController(const std::shared_ptr<PopupControlle
             const std::shared_ptr<PopupController> closed = weak.lock();
             if (!closed || event->getUserData() != closed.get()) return;
             _menuActive = true;
-            if (_settingsUnderPopup && _settingsPopup) _settingsPopup->setVisible(_settingsOpen);
-            _settingsUnderPopup = false;
-            if (auto play = getButtonWithId(kPlayButton); _playButtonUnderPopup && play && play->getGraphics())
-                play->getGraphics()->setVisible(true);
-            _playButtonUnderPopup = false;
             // Unregisters this listener; the dispatcher keeps it until the
             // dispatch ends.
             closed->openerListeners().clear();
@@ -619,6 +614,14 @@ void MainMenu::openPopupWithPopupController(const std::shared_ptr<PopupControlle
                 _announcementPopup.reset();
                 if (shellOnlineHooks().checkProfileDaily) shellOnlineHooks().checkProfileDaily();
             }
+            // What stood aside comes back once no popup is left over it (the
+            // daily check above may have opened the next one).
+            if (_profilePopup || _announcementPopup) return;
+            if (_settingsUnderPopup && _settingsPopup) _settingsPopup->setVisible(_settingsOpen);
+            _settingsUnderPopup = false;
+            if (auto play = getButtonWithId(kPlayButton); _playButtonUnderPopup && play && play->getGraphics())
+                play->getGraphics()->setVisible(true);
+            _playButtonUnderPopup = false;
         }));
     popup->animateIn();
 }
