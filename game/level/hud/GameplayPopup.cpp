@@ -5,6 +5,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/scene/events/EventListenerTouch.h"
 #include "engine/scene/events/Touch.h"
 #include "game/services/analytics/AnalyticsBridge.h"
@@ -29,6 +30,7 @@
 #include "game/ui/widgets/TouchPointInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::shared_ptr<ZombieSprite> ZombieSprite::create(const std::string& frame) {
     auto* sprite = new (std::nothrow) qm_node_allocator<ZombieSprite>();
@@ -279,6 +281,7 @@ void GameplayPopup::buildLoseScreen(const char* icon, const char* title, const c
     _titleNode = title ? QMUtils::createSpriteFromFrame(title) : nullptr;
     if (_titleNode) {
         _titleNode->setPosition(-55, h + 100);
+        _titleRestX = -55;
         _titleNode->setRotation(-3);
         _contentNode->addChild(_titleNode.get());
         slideFrom(_titleNode.get(), 0.2f, -1);
@@ -297,6 +300,28 @@ void GameplayPopup::buildLoseScreen(const char* icon, const char* title, const c
         _contentNode->addChild(_footerNode.get());
         slideFrom(_footerNode.get(), 0.4f, -1);
     }
+    placeIconBesideTitle();
+}
+
+void GameplayPopup::placeIconBesideTitle() {
+    if (!_iconNode || !_titleNode) return;
+    // The title's half width at its resting scale of 1, measured from its
+    // own origin (a text's label, a picture's frame).
+    float titleHalf = 0;
+    if (auto* text = dynamic_cast<TextContainer*>(_titleNode.get())) {
+        if (gx::Label* label = text->getLabel()) {
+            const gx::Rect box = label->getBoundingBox();
+            titleHalf = std::max(std::fabs(box.getMinX()), std::fabs(box.getMaxX())) * std::fabs(text->getScaleX());
+        }
+    } else {
+        titleHalf = _titleNode->getContentSize().width * (1 - _titleNode->getAnchorPoint().x);
+    }
+    // The turned icon's half width, at the 1.15 it swells to as it comes in.
+    const gx::Size icon = _iconNode->getContentSize();
+    const float turn = std::fabs(_iconNode->getRotation()) * 3.14159265f / 180;
+    const float iconHalf = 1.15f * (icon.width * std::cos(turn) + icon.height * std::sin(turn)) / 2;
+    const float beside = _titleRestX + titleHalf + 8 + iconHalf;
+    _iconNode->setPositionX(std::max(_iconNode->getPositionX(), beside));
 }
 
 void GameplayPopup::buildNoCatchScreen(bool knockedOut) {
@@ -312,6 +337,8 @@ void GameplayPopup::buildNoCatchScreen(bool knockedOut) {
             title->setPosition(0, h + 100);
             _contentNode->addChild(title.get());
             _titleNode = title;
+            _titleRestX = 0;
+            placeIconBesideTitle();
         }
         if (auto why =
                 TextContainer::createMultiline(text("TEXT_GAMEPLAY_END_KNOCKED_OUT_TEXT"), 0, true, 1, 1, 0.42f, 500)) {

@@ -55,6 +55,7 @@ public:
     // The no-catch screen's lines: its title, what it says below it, and
     // the line about what to do next.
     gx::Node* getTitleNode() const { return _titleNode.get(); }
+    gx::Node* getIconNode() const { return _iconNode.get(); }
     gx::Node* getSubtitleNode() const { return _subtitleNode.get(); }
     gx::Node* getFooterNode() const { return _footerNode.get(); }
     // The screen shows which ending it is in its own lines; this says it
@@ -155,6 +156,9 @@ private:
     // the dots over his head are). Below, in plain words rather than on a
     // banner that reads as a button, what to do next.
     void buildNoCatchScreen(bool knockedOut);
+    // Puts the big icon beside the title's right end, on the title's line,
+    // so that it never stands on the title's letters.
+    void placeIconBesideTitle();
     void buildLoseButtons();
     void buyResurrection();
     void leaveToMap(int buttonId);
@@ -182,6 +186,8 @@ private:
     gx::Size _panelSize{632, 800};
     gx::Size _screenSize;
     std::shared_ptr<gx::Node> _titleNode, _subtitleNode, _footerNode, _iconNode;
+    // Where the title comes to rest across the popup (it slides in from a side).
+    float _titleRestX = 0;
     bool _endedByKnockOut = false;
     std::shared_ptr<TextContainer> _resultsTitleText, _rankUpTitleText;
     std::shared_ptr<ButtonGraphics> _firstButton, _secondButton;

@@ -1695,6 +1695,7 @@ void KioskScene::update(float) {
     updateLessonHints();
     keepHudClearOfBlackBars();
     keepCustomersFromBehindTheCast();
+    keepBoardsFromBehindTheCast();
     if (_reloadPending && _transitionFinished) {
         _reloadPending = false;
         SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Kiosk, true);

@@ -405,6 +405,9 @@ private:
     void labelRankButton(RankProgressButton* rank);
 
     std::shared_ptr<LevelUpMissions> _missionBoard, _hudMissionBoard;
+    // Each board's own holder, whose visibility only the talk's cast sets:
+    // the board's own is the scene's and its lessons' to show and hide.
+    std::shared_ptr<gx::Node> _missionBoardHolder, _hudMissionBoardHolder;
     std::vector<std::shared_ptr<ButtonData>> _missionRowButtons;
     std::shared_ptr<ButtonGraphics> _kioskLevelUpButton;
     std::shared_ptr<TextContainer> _comingSoonText, _giftTimeText, _droidTimeText, _rankTitleText;
@@ -440,6 +443,9 @@ private:
     // While a lesson's cast stands in front of the road, a customer's
     // vehicle that a portrait would partly cover waits out of sight.
     void keepCustomersFromBehindTheCast();
+    // A mission board that a portrait of the running talk stands over gives
+    // way to it until the talk ends (see keepBoardsFromBehindTheCast).
+    void keepBoardsFromBehindTheCast();
     bool _missionRowArrowActive = false;
     bool _competitionHintActive = false;
     bool _challengeHintActive = false;

@@ -311,7 +311,13 @@ void KioskScene::buildHud() {
         _hudMissionBoardPosition = gx::Vec2(m + w5.width + 20, H - m - 20);
         _hudMissionBoard->setPosition(_hudMissionBoardPosition);
         _hudMissionBoard->setVisible(!interfaceHidden());
-        _hudLayer->addChild(_hudMissionBoard.get());
+        _hudMissionBoardHolder = kioskSceneHudHoldNode(gx::Node::create());
+        if (_hudMissionBoardHolder) {
+            _hudLayer->addChild(_hudMissionBoardHolder.get());
+            _hudMissionBoardHolder->addChild(_hudMissionBoard.get());
+        } else {
+            _hudLayer->addChild(_hudMissionBoard.get());
+        }
     }
     for (int i = 0; i < 6; ++i) {
         auto row = ButtonData::create();
@@ -349,7 +355,13 @@ void KioskScene::buildMissionBoards() {
         _missionBoardScreenHome = _missionBoardPosition - _screenToContentAtFirstPage;
         _missionBoard->setPosition(_missionBoardPosition);
         _missionBoard->setVisible(!interfaceHidden());
-        _contentNode->addChild(_missionBoard.get(), 12);
+        _missionBoardHolder = kioskSceneHudHoldNode(gx::Node::create());
+        if (_missionBoardHolder) {
+            _contentNode->addChild(_missionBoardHolder.get(), 12);
+            _missionBoardHolder->addChild(_missionBoard.get());
+        } else {
+            _contentNode->addChild(_missionBoard.get(), 12);
+        }
         // Far enough that its right end (the rows reach about 175 points
         // right of its middle) leaves the screen's left edge.
         _missionBoardSlide = _contentNode->convertToWorldSpace(_missionBoardPosition).x + 220;

@@ -761,3 +761,37 @@ void KioskScene::keepCustomersFromBehindTheCast() {
         vehicle->setVisible(!behind);
     }
 }
+
+void KioskScene::keepBoardsFromBehindTheCast() {
+    // A portrait stands at the screen's side over the board beside the stand
+    // and the heads-up board: the board's star and rows showed around the
+    // guide's head like a crown and a sign on his shoulder. A board a
+    // portrait stands over stays out of sight while the talk lasts; a board
+    // clear of the cast (the guide on the other side) shows as ever.
+    // Judged where each portrait comes to rest, so that a board does not
+    // show and vanish as its portrait slides in.
+    std::vector<gx::Rect> cast;
+    const float width = getScreenSize().width;
+    if (_tutorialLayer && _tutorialLayer->isConversationRunning()) {
+        const std::pair<gx::Sprite*, float> sides[] = {{_tutorialLayer->getLeftPortrait().get(), 150},
+                                                       {_tutorialLayer->getRightPortrait().get(), width - 150}};
+        for (const auto& [portrait, restX] : sides) {
+            if (!portrait || !portrait->isVisible() || !portrait->getParent()) continue;
+            gx::Rect box = shownPicturesBox(portrait);
+            box.origin.x += restX - portrait->getPositionX();
+            box.origin.y -= portrait->getPositionY();
+            cast.push_back(box);
+        }
+    }
+    const std::pair<gx::Node*, gx::Node*> boards[] = {{_missionBoardHolder.get(), _missionBoard.get()},
+                                                      {_hudMissionBoardHolder.get(), _hudMissionBoard.get()}};
+    for (const auto& [holder, board] : boards) {
+        if (!holder || !board) continue;
+        bool behind = false;
+        if (!cast.empty()) {
+            const gx::Rect box = shownPicturesBox(board);
+            for (const gx::Rect& figure : cast) behind = behind || figure.intersectsRect(box);
+        }
+        holder->setVisible(!behind);
+    }
+}

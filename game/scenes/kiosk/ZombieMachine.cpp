@@ -278,7 +278,9 @@ void ZombieMachine::buildRunBar() {
     info->sliceSprite = frame("squeezer_progressbar_slice.png");
     auto fill = QMUtils::createSpriteFromFrame("empty_kiosk.png");
     if (!fill || !info->leftEndSprite || !info->rightEndSprite || !info->sliceSprite) return;
-    fill->setPosition(-84, 0);
+    // The controller lays its pieces out centred on its parent, so the fill
+    // stays at the trough's middle and runs from its left end.
+    fill->setPosition(0, 0);
     _runBar->addChild(fill.get());
     for (const auto& end : {info->leftEndSprite, info->rightEndSprite}) end->setAnchorPoint(gx::Vec2(0.21875f, 0.5f));
     info->sliceSprite->setAnchorPoint(gx::Vec2(0, 0.5f));

@@ -121,6 +121,7 @@ public:
     gx::Sprite* getMissionPointer() const { return _missionPointer.get(); }
     gx::Sprite* getPresser() const { return _presser.get(); }
     gx::Sprite* getBottom() const { return _bottom.get(); }
+    gx::Sprite* getStand() const { return _stand.get(); }
     gx::Node* getBody() const { return _body.get(); }
     gx::Node* getNotBoughtContainer() const { return _notBoughtContainer.get(); }
     gx::Sprite* getMaterialsPicture() const { return _materialsPicture.get(); }

@@ -587,6 +587,18 @@ void MainMenu::openPopupWithPopupController(const std::shared_ptr<PopupControlle
     const gx::Size screen = getScreenSize();
     popup->setPosition(gx::Vec2(screen.width / 2, screen.height / 2));
     addChild(popup.get(), 800);
+    // The settings panel it opened from stands aside while it is open: a
+    // second frame's edges showed round the popup's own.
+    if (_settingsOpen && _settingsPopup && _settingsPopup->isVisible()) {
+        _settingsPopup->setVisible(false);
+        _settingsUnderPopup = true;
+    }
+    // So does the play button, whose box a centred popup covers all but its
+    // foot: that foot read as the edge of a second panel under the popup.
+    if (auto play = getButtonWithId(kPlayButton); play && play->getGraphics() && play->getGraphics()->isVisible()) {
+        play->getGraphics()->setVisible(false);
+        _playButtonUnderPopup = true;
+    }
     std::weak_ptr<PopupController> weak = popup;
     popup->openerListeners().push_back(QMUtils::addCustomEventListenerCallWithEventCustom(
         formatString("%s_%d", "ANIMATED_OUT", popup->getPopupType()), [this, weak](gx::EventCustom* event) {
@@ -602,6 +614,14 @@ void MainMenu::openPopupWithPopupController(const std::shared_ptr<PopupControlle
                 _announcementPopup.reset();
                 if (shellOnlineHooks().checkProfileDaily) shellOnlineHooks().checkProfileDaily();
             }
+            // What stood aside comes back once no popup is left over it (the
+            // daily check above may have opened the next one).
+            if (_profilePopup || _announcementPopup) return;
+            if (_settingsUnderPopup && _settingsPopup) _settingsPopup->setVisible(_settingsOpen);
+            _settingsUnderPopup = false;
+            if (auto play = getButtonWithId(kPlayButton); _playButtonUnderPopup && play && play->getGraphics())
+                play->getGraphics()->setVisible(true);
+            _playButtonUnderPopup = false;
         }));
     popup->animateIn();
 }

@@ -140,6 +140,10 @@ private:
     std::vector<std::shared_ptr<TouchPointInfo>> _touches;
     float _splashHeight = 0;
     bool _settingsOpen = false;
+    // The settings panel and the play button, hidden while a popup is open
+    // over them.
+    bool _settingsUnderPopup = false;
+    bool _playButtonUnderPopup = false;
     bool _mainMenuShown = false;
     bool _tamSkewNegative = false;
     bool _olekSkewNegative = false;

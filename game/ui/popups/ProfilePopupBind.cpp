@@ -535,3 +535,29 @@ void ProfilePopupBind::editBoxReturn(gx::ui::EditBox* box) {
     else if (box == _confirmBox)
         _confirmText = value;
 }
+
+void ProfilePopupBind::animateIn() {
+    // Every other panel open beside this one in the scene lies under it.
+    if (gx::Node* parent = getParent())
+        for (gx::Node* child : parent->getChildren()) {
+            auto* panel = dynamic_cast<PopupController*>(child);
+            if (!panel || panel == this || !panel->isVisible()) continue;
+            // A panel still growing finishes its opening out of sight (its
+            // own steps at the end of it place what it points at); one open
+            // shrinks away.
+            if (panel->hasAnimatedIn())
+                panel->minimizePopup();
+            else
+                panel->setVisible(false);
+            _coveredPanels.push_back(panel->shared_from_this());
+        }
+    StandalonePopup::animateIn();
+}
+
+void ProfilePopupBind::animatedOut() {
+    const auto covered = std::move(_coveredPanels);
+    _coveredPanels.clear();
+    for (const auto& weak : covered)
+        if (const auto panel = weak.lock(); panel && panel->getParent()) panel->maximizePopup();
+    StandalonePopup::animatedOut();
+}

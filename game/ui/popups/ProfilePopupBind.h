@@ -30,6 +30,11 @@ public:
     bool initWithPrompt(bool showPrompt);
     void update(float dt) override;
     void buttonClicked(int buttonId) override;
+    // Opening over another panel shrinks that one away while this one is
+    // shown, and closing brings it back: the account panel's frame stands
+    // alone on its backdrop, not over a second frame's edges.
+    void animateIn() override;
+    void animatedOut() override;
 
     void editBoxEditingDidBegin(gx::ui::EditBox* box) override;
     void editBoxEditingDidEnd(gx::ui::EditBox* box) override;
@@ -105,6 +110,8 @@ private:
     // transfer after a bind runs, so it goes once the transfer ends.
     std::vector<std::shared_ptr<TextContainer>> _syncingLines;
     bool _retriedBind = false;
+    // The panels this one covered when it opened, shrunk until it closes.
+    std::vector<std::weak_ptr<PopupController>> _coveredPanels;
     // While the overwrite question is open: the lines put away and the one
     // that says what is awaited (then what became of the local save).
     bool _awaitingRestoreAnswer = false;

@@ -32,6 +32,7 @@
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 
 #include "engine/actions/TransitionScene.h"
+#include "engine/platform/Screenshot.h"
 
 #include <box2d/box2d.h>
 
@@ -198,6 +199,30 @@ protected:
     // along; 0 none.
     int _holdingWeapon = 0;
 
+    // An end screen's big icon and its title as the player sees them: the
+    // icon's box meets none of the title's letters and lies on the screen.
+    void expectIconClearOfTitle(GameplayPopup* popup, const std::string& picture) {
+        Node* icon = popup->getIconNode();
+        Node* title = popup->getTitleNode();
+        ASSERT_TRUE(icon && title);
+        ASSERT_TRUE(isShown(icon) && isShown(title));
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + picture + ".png", width, height, rgba));
+        const Rect letters = inkBox(title);
+        ASSERT_GT(letters.size.width, 0) << "the title shows no letters";
+        // The ink box is in the frame's pixels (y down); the icon's box in
+        // design points (y up).
+        const Rect iconBox = viewRect(drawnBox(icon));
+        EXPECT_FALSE(letters.intersectsRect(iconBox))
+            << "the icon " << iconBox.origin.x << "," << iconBox.origin.y << " " << iconBox.size.width << "x"
+            << iconBox.size.height << " on the title's letters " << letters.origin.x << "," << letters.origin.y << " "
+            << letters.size.width << "x" << letters.size.height << " (frame pixels)";
+        EXPECT_GE(iconBox.getMinX(), 0);
+        EXPECT_LE(iconBox.getMaxX(), width);
+        EXPECT_GE(iconBox.getMinY(), 0);
+    }
+
     static GameplayProgressBar* bossBar(GameScene* scene) {
         const auto controls = scene && scene->getPlayer() ? Controls::of(scene->getPlayer()->getControls()) : nullptr;
         return controls ? controls->getObjectivesBar() : nullptr;
@@ -287,6 +312,24 @@ TEST_F(BossLevel, CountdownRunsFromTheFightsStartAndEndsTheLevelAtZero) {
     EXPECT_TRUE(state->powerUpOfferPending);
     EXPECT_FALSE(bar->isBossTimerRunning());
     EXPECT_EQ(logCount("missing resource:"), 0);
+}
+
+// The screen of a fight lost on time, once its pieces have come in: its
+// big icon stands beside the title, clear of the title's letters, and
+// wholly on the screen.
+TEST_F(BossLevel, TheOutOfTimeScreensIconStandsClearOfItsTitle) {
+    GameScene* level = enterBossLevelFromTheMap();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(runUntil([level] { return level->getPlayer() && bossBar(level); }, 20));
+    GameplayProgressBar* bar = bossBar(level);
+    ASSERT_TRUE(runUntil([bar] { return bar->isBossTimerRunning(); }, 10)) << "the countdown never started";
+    for (int frames = 0; !level->getGameplayPopup() && frames < 200; ++frames) runFrames(1, 1.0);
+    ASSERT_NE(level->getGameplayPopup(), nullptr) << "no popup at zero";
+    GameplayPopup* popup = level->getGameplayPopup().get();
+    ASSERT_EQ(popup->getType(), GameplayPopupTypes::kBossTimeOut);
+    ASSERT_TRUE(runUntil([popup] { return popup->areButtonsShown(); }, 10));
+    runSeconds(1.5);
+    expectIconClearOfTitle(popup, "time_out_screen");
 }
 
 // A fight lost on time: back on the map the power-ups are offered, and the

@@ -205,6 +205,16 @@ TEST_F(KioskFreeBoost, TheLessonsArrowWaitsUnderAPopupOpenedOverTheBoost) {
     EXPECT_TRUE(
         writeScreenshotPNG(buildPictureFolder("screens") + "kiosk_boost_under_account.png", width, height, frame));
     EXPECT_TRUE(popup->isHintArrowShown()) << "the lesson points at the boost";
+    // The account popup's frame stands alone: no edge of the boost popup
+    // shows round it.
+    if (isShown(popup)) {
+        const Rect frame = drawnBox(account->getFrame().get());
+        const Rect under = drawnBox(popup->getFrame().get());
+        EXPECT_TRUE(frame.containsPoint(under.origin) && frame.containsPoint(Vec2(under.getMaxX(), under.getMaxY())))
+            << "the boost popup (" << under.origin.x << ", " << under.origin.y << ", " << under.size.width << " x "
+            << under.size.height << ") shows round the account popup (" << frame.origin.x << ", " << frame.origin.y
+            << ", " << frame.size.width << " x " << frame.size.height << ")";
+    }
     Node* arrow = lesson->getUiArrow().get();
     EXPECT_FALSE(lesson->isUiArrowShown() && arrow && isShown(arrow) && isDrawnOver(arrow, account))
         << "the lesson's arrow is drawn over the account popup";

@@ -327,7 +327,13 @@ struct LessonCase {
 };
 
 class KioskLessonBubbles : public KioskPlayer,
-                           public ::testing::WithParamInterface<std::tuple<WindowSize, LessonCase>> {};
+                           public ::testing::WithParamInterface<std::tuple<WindowSize, LessonCase>> {
+protected:
+    static bool apart(const Rect& a, const Rect& b) {
+        return a.getMaxX() <= b.getMinX() || b.getMaxX() <= a.getMinX() || a.getMaxY() <= b.getMinY() ||
+               b.getMaxY() <= a.getMinY();
+    }
+};
 
 std::string lessonWindowName(const ::testing::TestParamInfo<std::tuple<WindowSize, LessonCase>>& info) {
     const WindowSize size = std::get<0>(info.param);
@@ -392,6 +398,61 @@ TEST_P(KioskLessonBubbles, ALessonsBubbleLeavesTheMissionBoardInView) {
         runFrames(2);
     }
     EXPECT_GT(checked, 0) << "no step showed its bubble beside the board";
+}
+
+class KioskTalkCast : public KioskLessonBubbles {};
+
+// The guide and his partner stand at the screen's sides while a lesson
+// talks: a mission board (the one beside the stand, the heads-up one, with
+// its level star) is either wholly clear of a portrait or out of sight, at
+// every step of every lesson's talk, never peeking out around a head.
+TEST_P(KioskTalkCast, NoMissionBoardShowsAroundATalksPortrait) {
+    const WindowSize size = std::get<0>(GetParam());
+    const LessonCase& lesson = std::get<1>(GetParam());
+    setLaunchSize(size.width, size.height);
+    launchWithSession();
+    ASSERT_FALSE(HasFatalFailure());
+    GameData::getInstance()->setPlayerLevel(lesson.playerLevel);
+    ASSERT_TRUE(markLessonsDone(lesson.lastLessonDone));
+    if (lesson.lesson == KioskScene::Lesson::AfterFirstFreeCatching)
+        GameData::getInstance()->addZombiesToCollection(101, 1);
+    KioskScene* kiosk = playIntoKioskLesson(lesson.lesson);
+    ASSERT_NE(kiosk, nullptr);
+    TutorialLayer* layer = kiosk->getTutorialLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(runGameUntil([&] { return layer->isConversationRunning(); }, 5));
+    int steps = 0, portraits = 0;
+    bool pictured = false;
+    for (int step = 0; step < 30; ++step) {
+        ASSERT_TRUE(runUntil([&] { return layer->isWaitingForTap() || !layer->isConversationRunning(); }, 10));
+        if (!layer->isConversationRunning() && !runGameUntil([&] { return layer->isConversationRunning(); }, 5)) break;
+        if (!layer->isWaitingForTap()) continue;
+        ++steps;
+        for (Sprite* portrait : {layer->getLeftPortrait().get(), layer->getRightPortrait().get()}) {
+            if (!portrait || !isShown(portrait)) continue;
+            ++portraits;
+            const Rect figure = drawnBox(portrait);
+            if (!pictured) {
+                int width = 0, height = 0;
+                const std::vector<unsigned char> rgba = readFrame(&width, &height);
+                EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("kiosk-layout") + "talk_cast_" +
+                                                   lessonWindowName({GetParam(), 0}) + ".png",
+                                               width, height, rgba));
+                pictured = true;
+            }
+            for (LevelUpMissions* board : {kiosk->getMissionBoard(), kiosk->getHudMissionBoard()}) {
+                if (!board || !isShown(board)) continue;
+                const Rect box = drawnBox(board);
+                EXPECT_TRUE(apart(figure, box))
+                    << "step " << steps << " of talk " << layer->getConversationId() << ": a mission board "
+                    << describeBox(box) << " shows around the portrait " << describeBox(figure);
+            }
+        }
+        tap(Vec2(284, 160));
+        runFrames(2);
+    }
+    EXPECT_GT(steps, 0) << "the lesson's talk asked for no tap";
+    EXPECT_GT(portraits, 0) << "the lesson's talk showed no portrait";
 }
 
 // While the droids search, the catch button shows its icon, the search's
@@ -699,12 +760,22 @@ INSTANTIATE_TEST_SUITE_P(WindowsAndLevels, KioskBoardBesideStand,
 
 INSTANTIATE_TEST_SUITE_P(Windows, KioskLayoutLooks, ::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
                          windowName);
+INSTANTIATE_TEST_SUITE_P(Windows, KioskLessonBubbles,
+                         // The first feeding's talk is not among them: its keeper stands at the
+                         // left over the board, which gives way to him (KioskTalkCast).
+                         ::testing::Combine(::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
+                                            ::testing::Values(LessonCase{"Jetpack", 2, 3, KioskScene::Lesson::Jetpack},
+                                                              LessonCase{"FreeCatching", 3, 4,
+                                                                         KioskScene::Lesson::FreeCatching})),
+                         lessonWindowName);
 INSTANTIATE_TEST_SUITE_P(
-    Windows, KioskLessonBubbles,
+    Windows, KioskTalkCast,
     ::testing::Combine(::testing::Values(WindowSize{1136, 640}, WindowSize{800, 600}),
                        ::testing::Values(LessonCase{"FirstFeeding", 1, 2, KioskScene::Lesson::ZombieUsage},
                                          LessonCase{"Jetpack", 2, 3, KioskScene::Lesson::Jetpack},
-                                         LessonCase{"FreeCatching", 3, 4, KioskScene::Lesson::FreeCatching})),
+                                         LessonCase{"FreeCatching", 3, 4, KioskScene::Lesson::FreeCatching},
+                                         LessonCase{"AfterFirstHunt", 3, 6,
+                                                    KioskScene::Lesson::AfterFirstFreeCatching})),
     lessonWindowName);
 
 } // namespace

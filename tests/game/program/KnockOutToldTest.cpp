@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/scene/Director.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/scene/GLView.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/data/save/GameState.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -174,6 +176,39 @@ TEST_F(KnockOutTold, AKnockOutAfterACatchIsToldByTheTipAndTheEndScreen) {
     ASSERT_NE(why, nullptr) << "the end screen does not say why the hunt ended";
     EXPECT_EQ(why->getText(), "你被打晕了，体力用完，狩猎结束。");
     EXPECT_EQ(whyNotSeen(why), "");
+}
+
+// The hunter walks under jellyfish from the start and loses both dots
+// before any catch: the end screen's title says he was knocked out, and
+// its big icon, once both have come in, stands clear of the title's letters
+// and on the screen.
+TEST_F(KnockOutTold, AKnockOutBeforeAnyCatchShowsItsIconClearOfTheTitle) {
+    GameScene* scene = openLagoon("7");
+    ASSERT_NE(scene, nullptr) << "the lagoon level did not open";
+    const auto player = scene->getPlayer();
+    ASSERT_TRUE(walkUntil(
+        scene, [&] { return scene->getEndingPopup() != nullptr; }, 300))
+        << "hit points " << player->_hitPoints << ", tips seen:" << tipsText();
+    ASSERT_TRUE(GameState::getInstance()->caughtZombies.empty()) << "a zombie was caught on the way";
+    GameplayPopup* end = scene->getEndingPopup().get();
+    auto* title = dynamic_cast<TextContainer*>(end->getTitleNode());
+    Node* icon = end->getIconNode();
+    ASSERT_TRUE(title && icon);
+    EXPECT_EQ(title->getText(), "你被打晕了");
+    runGameUntil([&] { return std::fabs(icon->getScale() - 1) < 1e-3f; }, 5);
+    runSeconds(0.5);
+    ASSERT_TRUE(isShown(icon) && isShown(title));
+    int width = 0, height = 0;
+    const std::vector<unsigned char> rgba = readFrame(&width, &height);
+    EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("screens") + "knocked_out_end.png", width, height, rgba));
+    const Rect letters = inkBox(title);
+    const Rect box = viewRect(drawnBox(icon));
+    ASSERT_GT(letters.size.width, 0) << "the title shows no letters";
+    EXPECT_FALSE(letters.intersectsRect(box))
+        << "the icon (" << box.origin.x << ", " << box.origin.y << ", " << box.size.width << " x " << box.size.height
+        << ") on the title's letters (" << letters.origin.x << ", " << letters.origin.y << ", " << letters.size.width
+        << " x " << letters.size.height << "), frame pixels";
+    EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= width && box.getMinY() >= 0) << "the icon leaves the screen";
 }
 
 } // namespace

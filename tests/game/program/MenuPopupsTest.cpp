@@ -275,6 +275,40 @@ protected:
     }
 };
 
+// The account popup opened from the settings panel stands alone on the
+// screen: no edge of the panel it came from shows round its frame while it
+// is open, and closing it brings the panel back to the player.
+TEST_F(BindForm, ItsFrameStandsAloneOverTheSettingsPanelItOpenedFrom) {
+    ProfilePopupBind* account = openFromTheSettings();
+    ASSERT_NE(account, nullptr);
+    MainMenu* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    Node* settings = menu->getSettingsPopup();
+    ASSERT_NE(settings, nullptr);
+    const auto play = menu->getButtonWithId(MainMenu::kPlayButton);
+    ASSERT_TRUE(play && play->getGraphics());
+    ASSERT_NE(account->getFrame(), nullptr);
+    const Rect frame = drawnBox(account->getFrame().get());
+    ASSERT_GT(frame.size.width, 0);
+    // Each panel or boxed button under it is out of sight or wholly under it.
+    for (const auto& [what, node] : {std::pair<const char*, Node*>{"the settings panel", settings},
+                                     std::pair<const char*, Node*>{"the play button", play->getGraphics().get()}}) {
+        if (!isShown(node)) continue;
+        const Rect panel = drawnBox(node);
+        EXPECT_TRUE(frame.containsPoint(panel.origin) && frame.containsPoint(Vec2(panel.getMaxX(), panel.getMaxY())))
+            << what << " (" << panel.origin.x << ", " << panel.origin.y << ", " << panel.size.width << " x "
+            << panel.size.height << ") shows round the account popup's frame (" << frame.origin.x << ", "
+            << frame.origin.y << ", " << frame.size.width << " x " << frame.size.height << ")";
+    }
+    ASSERT_TRUE(tapNode(closeButtonOf(account)));
+    ASSERT_TRUE(runUntil([menu] { return menu->getProfilePopup() == nullptr; }, 5))
+        << "the close button closed nothing";
+    runSeconds(0.3);
+    EXPECT_TRUE(menu->isSettingsOpen());
+    EXPECT_EQ(whyNotSeen(settings), "") << "the settings panel is back";
+    EXPECT_TRUE(isShown(play->getGraphics().get())) << "the play button is back";
+}
+
 // The account popup's bind form: its hint, wrapped below the three input
 // fields, covers none of them on the screen.
 TEST_F(BindForm, ItsHintLeavesItsInputFieldsUncovered) {

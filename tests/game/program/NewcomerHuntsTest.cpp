@@ -369,6 +369,7 @@ protected:
                                                !endScreenShown() && !HasFatalFailure();)
             actOnce();
         const bool ended = endScreenShown();
+        if (ended) expectEndIconClearOfTitle(scene, number);
         const int caught = static_cast<int>(GameState::getInstance()->caughtZombies.size());
         const std::string counter = _counter;
         char line[240];
@@ -380,6 +381,35 @@ protected:
         picture("hunt-" + std::to_string(number) + "-end");
         if (!ended) leaveByPause(scene);
         return caught;
+    }
+
+    // An end screen that tells of no catch shows a big icon beside its
+    // title: once both have come in, the icon stands clear of the title's
+    // letters and on the screen.
+    void expectEndIconClearOfTitle(GameScene* scene, int number) {
+        GameplayPopup* end = scene->getEndingPopup().get();
+        Node* icon = end ? end->getIconNode() : nullptr;
+        Node* title = end ? end->getTitleNode() : nullptr;
+        if (!icon || !title || !isShown(icon)) return;
+        // Both grow in (the icon past its size and back) while the title
+        // slides in; a moment more and they rest.
+        runGameUntil(
+            [icon, title] {
+                return std::fabs(icon->getScale() - 1) < 1e-3f && std::fabs(title->getScale() - 1) < 1e-3f;
+            },
+            3);
+        runSeconds(0.3);
+        int width = 0, height = 0;
+        readFrame(&width, &height);
+        const Rect letters = inkBox(title);
+        const Rect box = viewRect(drawnBox(icon));
+        EXPECT_GT(letters.size.width, 0) << "hunt " << number << ": the end screen's title shows no letters";
+        EXPECT_FALSE(letters.intersectsRect(box))
+            << "hunt " << number << ": the icon (" << box.origin.x << ", " << box.origin.y << ", " << box.size.width
+            << " x " << box.size.height << ") on the title's letters (" << letters.origin.x << ", " << letters.origin.y
+            << ", " << letters.size.width << " x " << letters.size.height << "), frame pixels";
+        EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= width && box.getMinY() >= 0)
+            << "hunt " << number << ": the icon leaves the screen";
     }
 
     // A hunt that ran out of the test's time is left through the pause menu.
