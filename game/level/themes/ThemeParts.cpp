@@ -95,8 +95,35 @@ std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame, const gx::Vec2
     return sprite;
 }
 
+namespace {
+
+// A layer's holder shows the theme's empty frame, whose texels are all
+// clear: drawing it would change no pixel, yet its quad of one texel would
+// still split the draw calls of the pictures it holds (a command of another
+// state or sampling between two of one sheet). It draws nothing itself; its
+// children draw as they would.
+class HolderSprite : public gx::Sprite {
+public:
+    void draw(gx::Renderer*, const gx::Mat4&, uint32_t) override {}
+    using gx::Sprite::draw;
+};
+
+} // namespace
+
 std::shared_ptr<gx::Sprite> holderSprite(const std::string& emptyFrame) {
-    auto sprite = frameSprite(emptyFrame);
+    std::shared_ptr<gx::Sprite> sprite;
+    if (gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(emptyFrame)) {
+        auto* holder = new (std::nothrow) qm_node_allocator<HolderSprite>();
+        if (holder && holder->initWithSpriteFrame(frame)) {
+            holder->autorelease();
+            sprite = qm_node_allocator<gx::Sprite>::hold(holder);
+        } else if (holder) {
+            holder->release();
+        }
+    } else {
+        gx::logAt(gx::LogLevel::Warning, "level scenery: frame %s is missing, its picture is left out",
+                  emptyFrame.c_str());
+    }
     if (!sprite) sprite = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
     if (sprite) {
         sprite->setAnchorPoint(gx::Vec2(0, 0));
