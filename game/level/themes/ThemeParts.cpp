@@ -183,6 +183,48 @@ std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std
     return holder;
 }
 
+std::vector<std::shared_ptr<gx::Sprite>> opaqueCoreRow(gx::Node* row, const std::string& frame,
+                                                       const std::string& emptyFrame,
+                                                       const std::vector<gx::Vec2>& positions, const gx::Vec2& anchor,
+                                                       float scale, const gx::Rect& opaque) {
+    std::vector<std::shared_ptr<gx::Sprite>> copies;
+    if (!row) return copies;
+    for (const gx::Vec2& at : positions)
+        copies.push_back(opaqueCoreSprite(frame, emptyFrame, at, anchor, scale, opaque));
+    // Each copy cut in five (the unblended part in the middle), and no two
+    // copies' pictures overlapping: only then may the parts draw first.
+    gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    bool split = sheetFrame && !copies.empty();
+    for (const auto& copy : copies)
+        split = split && copy && copy->getChildrenCount() == 5 &&
+                static_cast<gx::Sprite*>(copy->getChildren().at(2))->getBlendFunc() == gx::BlendFunc::DISABLE;
+    if (split) {
+        const gx::Size size = sheetFrame->getOriginalSize() * std::fabs(scale);
+        for (size_t i = 0; i < positions.size() && split; ++i)
+            for (size_t j = i + 1; j < positions.size() && split; ++j)
+                split = std::fabs(positions[i].x - positions[j].x) >= size.width - 0.01f ||
+                        std::fabs(positions[i].y - positions[j].y) >= size.height - 0.01f;
+    }
+    auto parts = split ? holderSprite(emptyFrame) : nullptr;
+    if (!parts) {
+        for (const auto& copy : copies) addTo(row, copy);
+        return copies;
+    }
+    addTo(row, parts);
+    for (const auto& copy : copies) {
+        // (the part moved to the row's holder of parts at the same place)
+        gx::Node* part = copy->getChildren().at(2);
+        part->retain();
+        copy->removeChild(part, false);
+        part->setPosition(copy->getPosition() + part->getPosition() * scale);
+        part->setScale(scale);
+        parts->addChild(part);
+        part->release();
+    }
+    for (const auto& copy : copies) addTo(row, copy);
+    return copies;
+}
+
 std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::string& emptyFrame, const gx::Rect& area,
                                       const gx::Vec2& gridOrigin, const gx::Color3B& colour, bool opaque) {
     gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
