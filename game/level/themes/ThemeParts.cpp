@@ -191,19 +191,31 @@ std::vector<std::shared_ptr<gx::Sprite>> opaqueCoreRow(gx::Node* row, const std:
     if (!row) return copies;
     for (const gx::Vec2& at : positions)
         copies.push_back(opaqueCoreSprite(frame, emptyFrame, at, anchor, scale, opaque));
-    // Each copy cut in five (the unblended part in the middle), and no two
-    // copies' pictures overlapping: only then may the parts draw first.
+    // Each copy cut in five (the unblended part in the middle), and no
+    // copy's part overlapping another copy's picture: only then may the
+    // parts draw first (the rims keep their order among themselves, and a
+    // part meets no other copy's rim).
     gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    bool split = sheetFrame && !copies.empty();
+    bool split = sheetFrame && !copies.empty() && scale > 0;
     for (const auto& copy : copies)
         split = split && copy && copy->getChildrenCount() == 5 &&
                 static_cast<gx::Sprite*>(copy->getChildren().at(2))->getBlendFunc() == gx::BlendFunc::DISABLE;
     if (split) {
-        const gx::Size size = sheetFrame->getOriginalSize() * std::fabs(scale);
+        const gx::Size size = sheetFrame->getOriginalSize();
+        const auto box = [&](const gx::Vec2& at, const gx::Rect& part) {
+            return gx::Rect(at.x + scale * (part.origin.x - anchor.x * size.width),
+                            at.y + scale * (part.origin.y - anchor.y * size.height), scale * part.size.width,
+                            scale * part.size.height);
+        };
+        const gx::Rect whole(0, 0, size.width, size.height);
+        constexpr float kTouch = 0.01f;
         for (size_t i = 0; i < positions.size() && split; ++i)
-            for (size_t j = i + 1; j < positions.size() && split; ++j)
-                split = std::fabs(positions[i].x - positions[j].x) >= size.width - 0.01f ||
-                        std::fabs(positions[i].y - positions[j].y) >= size.height - 0.01f;
+            for (size_t j = 0; j < positions.size() && split; ++j) {
+                if (i == j) continue;
+                const gx::Rect a = box(positions[i], opaque), b = box(positions[j], whole);
+                split = a.getMaxX() <= b.getMinX() + kTouch || b.getMaxX() <= a.getMinX() + kTouch ||
+                        a.getMaxY() <= b.getMinY() + kTouch || b.getMaxY() <= a.getMinY() + kTouch;
+            }
     }
     auto parts = split ? holderSprite(emptyFrame) : nullptr;
     if (!parts) {
