@@ -30,11 +30,14 @@ struct Budget {
 // The budgets: a little over what each scene draws now (README.md,
 // "Rendering benchmark", lists them). The lagoon's were raised once when the
 // hunt's view came to be lifted clear of the controls: the lower framing
-// shows more of the sea floor's bands (126k to 140k vertices, 100 to 104 calls).
+// shows more of the sea floor's bands (126k to 140k vertices, 100 to 104 calls);
+// holders that draw nothing of their own, empty masked containers left out,
+// the horizon rows' unblended parts drawn before their rims and the beach's
+// fill on its sand's sheet then took them down.
 constexpr Budget kBudgets[] = {
-    {"level 3", 55, 950, 16},      {"level 2", 55, 950, 16},    {"level 125", 63, 1300, 17},
-    {"level 66", 108, 146000, 17}, {"level 29", 71, 2300, 26},  {"level 93", 76, 1300, 20},
-    {"worldmap", 100, 1400, 66},   {"homeland", 113, 3550, 67}, {"kiosk", 119, 1800, 59},
+    {"level 3", 49, 930, 15},      {"level 2", 46, 930, 15},    {"level 125", 64, 1280, 17},
+    {"level 66", 103, 146000, 17}, {"level 29", 71, 2300, 20},  {"level 93", 68, 1260, 19},
+    {"worldmap", 100, 1400, 66},   {"homeland", 112, 3550, 67}, {"kiosk", 117, 1800, 55},
 };
 
 struct Counts {

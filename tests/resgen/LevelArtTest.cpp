@@ -114,7 +114,7 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
         const char* strip;
         const char* sand; // laid over the fill, or none
     } blocks[] = {
-        {"level_assets_beach", "beach_ground_4x1_1.png", "bg_assets_beach", "beach_ground_color.png",
+        {"level_assets_beach", "beach_ground_4x1_1.png", "level_assets_beach", "beach_ground_color.png",
          "beach_ground_1x0_1.png", nullptr},
         {"level_assets_snow", "snow_ground_2x1_1.png", "bg_assets_snow", "snow_ground_color.png",
          "snow_ground_1x0_1.png", nullptr},
@@ -205,7 +205,7 @@ TEST_F(LevelArt, ShapedGroundBlocksFollowTheirSlopeAndJoinTheSoil) {
 TEST_F(LevelArt, TheBeachsSandIsTexturedOnTheSoilsColourAndTiles) {
     const SheetFrame sand = sheetFrame("level_assets_beach", "beach_sand.png");
     ASSERT_TRUE(sand.ok) << "no sand texture";
-    const SheetFrame fill = sheetFrame("bg_assets_beach", "beach_ground_color.png");
+    const SheetFrame fill = sheetFrame("level_assets_beach", "beach_ground_color.png");
     ASSERT_TRUE(fill.ok);
     const unsigned char* soil = fill.at(fill.w / 2, fill.h / 2);
     double sum[3] = {0, 0, 0};

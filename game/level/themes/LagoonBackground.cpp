@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -44,8 +45,10 @@ const HorizonPicture kHorizon1{"lagoon_horizon_pattern_1.png", gx::Rect(2, 11, 1
 const HorizonPicture kHorizon2{"lagoon_horizon_pattern_2.png", gx::Rect(2, 9, 622, 39)};
 const HorizonPicture kHorizon3{"lagoon_horizon_pattern_3.png", gx::Rect(2, 10, 706, 43)};
 
-std::shared_ptr<gx::Sprite> horizonTile(const HorizonPicture& picture, const gx::Vec2& at) {
-    return theme::opaqueCoreSprite(picture.frame, kLagoonBackgroundEmpty, at, gx::Vec2(0, 0), 1, picture.opaque);
+// The copies of a horizon picture at `positions`, added to the row: their
+// unblended parts first, then their blended rims.
+void horizonTiles(gx::Node* row, const HorizonPicture& picture, const std::vector<gx::Vec2>& positions) {
+    theme::opaqueCoreRow(row, picture.frame, kLagoonBackgroundEmpty, positions, gx::Vec2(0, 0), 1, picture.opaque);
 }
 
 // Tiles of a row from the left bound: index 0 always, then while the index
@@ -125,15 +128,19 @@ void Catch_lagoon::createLevelBackground() {
     _farHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_farHorizonRow, "far horizon");
     addTo(_backgroundNode, _farHorizonRow);
-    tileRow(width, 626, [&](float i) { addTo(_farHorizonRow, horizonTile(kHorizon2, gx::Vec2(left + i * 626, 0))); });
+    std::vector<gx::Vec2> at;
+    tileRow(width, 626, [&](float i) { at.emplace_back(left + i * 626, 0); });
+    horizonTiles(_farHorizonRow.get(), kHorizon2, at);
 
     _middleHorizonRow = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_middleHorizonRow, "middle horizon");
     addTo(_backgroundNode, _middleHorizonRow);
-    tileRow(width, 710,
-            [&](float i) { addTo(_middleHorizonRow, horizonTile(kHorizon3, gx::Vec2(left + i * 710, -15))); });
-    tileRow(width, 1046,
-            [&](float i) { addTo(_middleHorizonRow, horizonTile(kHorizon1, gx::Vec2(left + i * 1046, 0))); });
+    at.clear();
+    tileRow(width, 710, [&](float i) { at.emplace_back(left + i * 710, -15); });
+    horizonTiles(_middleHorizonRow.get(), kHorizon3, at);
+    at.clear();
+    tileRow(width, 1046, [&](float i) { at.emplace_back(left + i * 1046, 0); });
+    horizonTiles(_middleHorizonRow.get(), kHorizon1, at);
 
     _houseReflections = theme::holderSprite(kLagoonBackgroundEmpty);
     theme::nameLayer(_houseReflections, "house reflections");

@@ -16,6 +16,7 @@
 #include "game/level/themes/ThemeParts.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -105,13 +106,11 @@ void Catch_snow::createLevelBackground() {
     theme::nameLayer(mountainColour, "mountain colour");
     addTo(_mountainsRoot, mountainColour);
     const int mountains = static_cast<int>(std::ceil(W / kMountainSpacing)) + 1;
-    for (int i = 0; i < mountains; ++i) {
-        auto pattern =
-            theme::opaqueCoreSprite("snow_mountains_pattern.png", kBgEmpty, gx::Vec2(L + kMountainSpacing * i, 0),
-                                    gx::Vec2(0, 0), 4.0f / 3.0f, kMountainsOpaque);
+    std::vector<gx::Vec2> at;
+    for (int i = 0; i < mountains; ++i) at.emplace_back(L + kMountainSpacing * i, 0);
+    for (const auto& pattern : theme::opaqueCoreRow(_mountainsRoot.get(), "snow_mountains_pattern.png", kBgEmpty, at,
+                                                    gx::Vec2(0, 0), 4.0f / 3.0f, kMountainsOpaque))
         theme::nameLayer(pattern, "mountain pattern");
-        addTo(_mountainsRoot, pattern);
-    }
 
     // Front decorations, in front of the actors. They stand at the level's
     // foot; where the floor lies deep that foot is inside the ground's rock,

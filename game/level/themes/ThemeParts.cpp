@@ -95,8 +95,35 @@ std::shared_ptr<gx::Sprite> frameSprite(const std::string& frame, const gx::Vec2
     return sprite;
 }
 
+namespace {
+
+// A layer's holder shows the theme's empty frame, whose texels are all
+// clear: drawing it would change no pixel, yet its quad of one texel would
+// still split the draw calls of the pictures it holds (a command of another
+// state or sampling between two of one sheet). It draws nothing itself; its
+// children draw as they would.
+class HolderSprite : public gx::Sprite {
+public:
+    void draw(gx::Renderer*, const gx::Mat4&, uint32_t) override {}
+    using gx::Sprite::draw;
+};
+
+} // namespace
+
 std::shared_ptr<gx::Sprite> holderSprite(const std::string& emptyFrame) {
-    auto sprite = frameSprite(emptyFrame);
+    std::shared_ptr<gx::Sprite> sprite;
+    if (gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(emptyFrame)) {
+        auto* holder = new (std::nothrow) qm_node_allocator<HolderSprite>();
+        if (holder && holder->initWithSpriteFrame(frame)) {
+            holder->autorelease();
+            sprite = qm_node_allocator<gx::Sprite>::hold(holder);
+        } else if (holder) {
+            holder->release();
+        }
+    } else {
+        gx::logAt(gx::LogLevel::Warning, "level scenery: frame %s is missing, its picture is left out",
+                  emptyFrame.c_str());
+    }
     if (!sprite) sprite = qm_node_allocator<gx::Sprite>::hold(gx::Sprite::create());
     if (sprite) {
         sprite->setAnchorPoint(gx::Vec2(0, 0));
@@ -154,6 +181,60 @@ std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std
     piece(right, w, bottom, top, false);
     piece(0, w, top, h, false);
     return holder;
+}
+
+std::vector<std::shared_ptr<gx::Sprite>> opaqueCoreRow(gx::Node* row, const std::string& frame,
+                                                       const std::string& emptyFrame,
+                                                       const std::vector<gx::Vec2>& positions, const gx::Vec2& anchor,
+                                                       float scale, const gx::Rect& opaque) {
+    std::vector<std::shared_ptr<gx::Sprite>> copies;
+    if (!row) return copies;
+    for (const gx::Vec2& at : positions)
+        copies.push_back(opaqueCoreSprite(frame, emptyFrame, at, anchor, scale, opaque));
+    // Each copy cut in five (the unblended part in the middle), and no
+    // copy's part overlapping another copy's picture: only then may the
+    // parts draw first (the rims keep their order among themselves, and a
+    // part meets no other copy's rim).
+    gx::SpriteFrame* sheetFrame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    bool split = sheetFrame && !copies.empty() && scale > 0;
+    for (const auto& copy : copies)
+        split = split && copy && copy->getChildrenCount() == 5 &&
+                static_cast<gx::Sprite*>(copy->getChildren().at(2))->getBlendFunc() == gx::BlendFunc::DISABLE;
+    if (split) {
+        const gx::Size size = sheetFrame->getOriginalSize();
+        const auto box = [&](const gx::Vec2& at, const gx::Rect& part) {
+            return gx::Rect(at.x + scale * (part.origin.x - anchor.x * size.width),
+                            at.y + scale * (part.origin.y - anchor.y * size.height), scale * part.size.width,
+                            scale * part.size.height);
+        };
+        const gx::Rect whole(0, 0, size.width, size.height);
+        constexpr float kTouch = 0.01f;
+        for (size_t i = 0; i < positions.size() && split; ++i)
+            for (size_t j = 0; j < positions.size() && split; ++j) {
+                if (i == j) continue;
+                const gx::Rect a = box(positions[i], opaque), b = box(positions[j], whole);
+                split = a.getMaxX() <= b.getMinX() + kTouch || b.getMaxX() <= a.getMinX() + kTouch ||
+                        a.getMaxY() <= b.getMinY() + kTouch || b.getMaxY() <= a.getMinY() + kTouch;
+            }
+    }
+    auto parts = split ? holderSprite(emptyFrame) : nullptr;
+    if (!parts) {
+        for (const auto& copy : copies) addTo(row, copy);
+        return copies;
+    }
+    addTo(row, parts);
+    for (const auto& copy : copies) {
+        // (the part moved to the row's holder of parts at the same place)
+        gx::Node* part = copy->getChildren().at(2);
+        part->retain();
+        copy->removeChild(part, false);
+        part->setPosition(copy->getPosition() + part->getPosition() * scale);
+        part->setScale(scale);
+        parts->addChild(part);
+        part->release();
+    }
+    for (const auto& copy : copies) addTo(row, copy);
+    return copies;
 }
 
 std::shared_ptr<gx::Sprite> tiledFill(const std::string& frame, const std::string& emptyFrame, const gx::Rect& area,

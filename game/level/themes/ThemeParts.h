@@ -89,6 +89,19 @@ void drawOpaque(const std::shared_ptr<gx::Sprite>& sprite);
 std::shared_ptr<gx::Sprite> opaqueCoreSprite(const std::string& frame, const std::string& emptyFrame,
                                              const gx::Vec2& position, const gx::Vec2& anchor, float scale,
                                              const gx::Rect& opaque);
+// Copies of a picture along a row, each laid as opaqueCoreSprite lays it
+// at one of `positions`, added to `row` with their opaque parts first: a
+// holder at the row's origin with every copy's unblended part, then each
+// copy's holder with its four blended rims. No part shares a pixel with
+// another copy, so the order changes nothing on screen, and the row draws in two
+// runs of its sheet (unblended, blended) instead of changing state copy by
+// copy. When a copy's unblended part would overlap another copy, or the
+// frame is one opaqueCoreSprite cannot cut, the copies are laid one by one
+// as opaqueCoreSprite lays them. Returns the copies' holders.
+std::vector<std::shared_ptr<gx::Sprite>> opaqueCoreRow(gx::Node* row, const std::string& frame,
+                                                       const std::string& emptyFrame,
+                                                       const std::vector<gx::Vec2>& positions, const gx::Vec2& anchor,
+                                                       float scale, const gx::Rect& opaque);
 
 // A texture laid edge to edge over `area` (level points) instead of one
 // picture stretched over it: copies of the frame on a grid of its size whose

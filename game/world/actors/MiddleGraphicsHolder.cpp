@@ -180,7 +180,10 @@ void MaskedActorContainer::setClipLine(float y, float scale) {
 }
 
 void MaskedActorContainer::visit(gx::Renderer* renderer, const gx::Mat4& parentTransform, uint32_t parentFlags) {
-    if (!isVisible()) return;
+    // Empty, it has nothing to cut: its own sprite has no picture. Queued
+    // anyway, the two scissor commands and that sprite's empty quad cost a
+    // draw call of their own and split the batches drawn round it.
+    if (!isVisible() || getChildren().empty()) return;
     const gx::Rect rect = clipRect;
     _beforeCommand.init(getGlobalZOrder());
     _beforeCommand.callback = [rect] {

@@ -95,6 +95,11 @@ TEST_F(BeachBackgroundTest, CloudRowCoversTheWidthPlusOneAndTheHorizonKeepsItsOr
     EXPECT_EQ(bases.front()->getPosition(), Vec2(-2001, -45));
     EXPECT_EQ(bases.front()->getBlendFunc(), BlendFunc::DISABLE);
     EXPECT_FLOAT_EQ(bases.front()->getScaleY(), 5.0f);
+    // The sand laid over the fill is of the fill's sheet, so that fill and
+    // sand piece after piece draw in one batch instead of one each.
+    SpriteFrame* sand = SpriteFrameCache::getInstance()->getSpriteFrameByName("beach_sand.png");
+    ASSERT_NE(sand, nullptr);
+    EXPECT_EQ(bases.front()->getTexture(), sand->getTexture()) << "the fill and the sand are on two sheets";
     EXPECT_EQ(beach->_leftEdgeAreaWidth, 160.0f);
     EXPECT_EQ(beach->_rightEdgeAreaWidth, 160.0f);
 }

@@ -120,6 +120,13 @@ TEST_F(LagoonBackgroundTest, RowsCoverTheLevelPlusOneTileAndANarrowLevelStillGet
         const auto far = coreTilesOf(lagoon->_farHorizonRow.get(), "lagoon_horizon_pattern_2.png");
         ASSERT_EQ(far.size(), row.far);
         EXPECT_EQ(far.back()->getPosition(), Vec2(row.left + 626.0f * static_cast<float>(row.far - 1), 0));
+        // The copies' unblended parts lie in one holder drawn before every
+        // rim, so the row draws in two runs of its sheet instead of
+        // changing state copy by copy.
+        const Node* parts = lagoon->_farHorizonRow->getChildren().at(0);
+        EXPECT_EQ(static_cast<size_t>(parts->getChildrenCount()), row.far);
+        for (const Node* part : parts->getChildren())
+            EXPECT_EQ(static_cast<const Sprite*>(part)->getBlendFunc(), BlendFunc::DISABLE);
         const auto mist = spritesOf(lagoon->_mistRow.get(), "lagoon_mist.png");
         ASSERT_EQ(mist.size(), row.mist);
         EXPECT_FLOAT_EQ(mist.back()->getPositionX(), row.left + 512.0f * static_cast<float>(row.mist - 1));

@@ -2,9 +2,11 @@
 // node that leaves itself out of the frames where its shapes are out of
 // view (and draws where any of them shows), and the tiled texture of a
 // sheet frame cut to convex polygons, which covers each polygon exactly
-// once, on the grid, and draws as one batch with the sheet's sprites.
+// once, on the grid, and draws as one batch with the sheet's sprites; and
+// the holder sprite of a layer, which draws only what it holds.
 
 #include "game/level/themes/SceneryMeshes.h"
+#include "game/level/themes/ThemeParts.h"
 
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -153,6 +155,61 @@ TEST_F(SceneryMeshesTest, TiledPiecesCoverTheirPolygonsOnTheGridInOneBatchWithTh
     sprite->setBlendFunc(BlendFunc::DISABLE);
     scene->addChild(sprite);
     EXPECT_EQ(drawnFrame().first, alone.first) << "the sheet's sprite drawn in the mesh's batch";
+}
+
+} // namespace
+} // namespace gx::test
+
+namespace gx::test {
+namespace {
+
+// A layer's holder (theme::holderSprite) shows the theme's empty frame, whose
+// texels are all clear: it draws nothing of its own, while what it holds
+// draws as it would and moves with it.
+class LayerHolderTest : public SceneryMeshesTest {
+protected:
+    void TearDown() override {
+        SpriteFrameCache::getInstance()->removeSpriteFrameByName(kEmpty);
+        SceneryMeshesTest::TearDown();
+    }
+
+    // A 2 x 2 frame of clear texels, in the cache as kEmpty.
+    void addEmptyFrame() {
+        std::vector<unsigned char> pixels(4 * 4 * 4, 0);
+        auto* texture = new Texture2D();
+        EXPECT_TRUE(texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()),
+                                          Texture2D::PixelFormat::RGBA8888, 4, 4, Size(4, 4)));
+        SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 2, 2)),
+                                                        kEmpty);
+        texture->autorelease();
+    }
+
+    static constexpr const char* kEmpty = "layer_holder_test_empty.png";
+};
+
+TEST_F(LayerHolderTest, DrawsOnlyWhatItHolds) {
+    addTile();
+    addEmptyFrame();
+    const auto empty = drawnFrame();
+    auto holder = theme::holderSprite(kEmpty);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(holder->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(kEmpty)));
+    holder->setPosition(Vec2(300, 200));
+    scene->addChild(holder.get());
+    auto drawn = drawnFrame();
+    EXPECT_EQ(drawn.first - empty.first, 0) << "draw calls of the holder alone";
+    EXPECT_EQ(drawn.second - empty.second, 0) << "vertices of the holder alone";
+
+    auto tile = theme::frameSprite(kTile, Vec2(10, 10), Vec2(0, 0));
+    ASSERT_NE(tile, nullptr);
+    holder->addChild(tile.get());
+    drawn = drawnFrame();
+    EXPECT_EQ(drawn.first - empty.first, 1) << "draw calls with a picture in it";
+    EXPECT_EQ(drawn.second - empty.second, 6) << "vertices: the picture's quad alone";
+    // moved out of view, the picture it holds goes with it
+    holder->setPosition(Vec2(-500, 200));
+    EXPECT_EQ(drawnFrame().first - empty.first, 0);
+    scene->removeChild(holder.get());
 }
 
 } // namespace

@@ -200,26 +200,58 @@ protected:
         return result;
     }
 
-    // The children of a row that draw the frame as an opaque part within
-    // blended rims (theme::opaqueCoreSprite): five pieces of the frame's
-    // picture that together cover it, only the middle one unblended.
+    // The copies of the frame a row lays as an opaque part within blended
+    // rims (theme::opaqueCoreRow), five pieces of the frame's picture that
+    // together cover it, only the middle one unblended. Either each copy is
+    // a child of the row with all five in order, or (copies that do not
+    // overlap) a child with its four blended rims while its unblended part
+    // lies at its place in a holder of parts added to the row before it.
     static std::vector<Node*> coreTilesOf(Node* row, const std::string& frame) {
         std::vector<Node*> result;
         SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
         if (!row || !wanted) return result;
         const Rect whole = wanted->getRect();
+        const auto ofFrame = [&](const Node* node) {
+            auto* piece = dynamic_cast<const Sprite*>(node);
+            return piece && piece->getTexture() == wanted->getTexture() &&
+                   whole.containsPoint(piece->getTextureRect().origin) &&
+                   piece->getTextureRect().getMaxX() <= whole.getMaxX() &&
+                   piece->getTextureRect().getMaxY() <= whole.getMaxY();
+        };
+        const auto opaque = [](const Node* node) {
+            return static_cast<const Sprite*>(node)->getBlendFunc() == BlendFunc::DISABLE;
+        };
+        const auto areaOf = [](const Node* node) {
+            const Rect& r = static_cast<const Sprite*>(node)->getTextureRect();
+            return r.size.width * r.size.height;
+        };
+        // the unblended parts in the row's holders of parts, so far
+        std::vector<const Node*> cores;
         for (Node* tile : row->getChildren()) {
-            if (tile->getChildrenCount() != 5) continue;
+            const auto& pieces = tile->getChildren();
+            bool parts = !pieces.empty();
+            for (const Node* piece : pieces) parts = parts && ofFrame(piece) && opaque(piece);
+            if (parts) {
+                cores.insert(cores.end(), pieces.begin(), pieces.end());
+                continue;
+            }
+            const ssize_t count = tile->getChildrenCount();
+            if (count != 5 && count != 4) continue;
             bool ok = true;
             float area = 0;
-            for (ssize_t i = 0; i < 5 && ok; ++i) {
-                auto* piece = dynamic_cast<Sprite*>(tile->getChildren().at(i));
-                ok = piece && piece->getTexture() == wanted->getTexture() &&
-                     whole.containsPoint(piece->getTextureRect().origin) &&
-                     piece->getTextureRect().getMaxX() <= whole.getMaxX() &&
-                     piece->getTextureRect().getMaxY() <= whole.getMaxY() &&
-                     (piece->getBlendFunc() == BlendFunc::DISABLE) == (i == 2);
-                if (ok) area += piece->getTextureRect().size.width * piece->getTextureRect().size.height;
+            for (ssize_t i = 0; i < count && ok; ++i) {
+                ok = ofFrame(pieces.at(i)) && opaque(pieces.at(i)) == (count == 5 && i == 2);
+                if (ok) area += areaOf(pieces.at(i));
+            }
+            if (ok && count == 4) {
+                // its part: the one at the copy's place, drawn before it
+                const Rect box(tile->getPosition(),
+                               Size(whole.size.width * tile->getScaleX(), whole.size.height * tile->getScaleY()));
+                const Node* core = nullptr;
+                for (const Node* c : cores)
+                    if (box.containsPoint(c->getPosition()) && c->getScale() == tile->getScale()) core = c;
+                ok = core != nullptr;
+                if (ok) area += areaOf(core);
             }
             if (ok && std::fabs(area - whole.size.width * whole.size.height) < 0.5f) result.push_back(tile);
         }

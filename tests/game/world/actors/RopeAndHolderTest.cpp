@@ -1,5 +1,6 @@
 #include "game/world/actors/ActorWorldFixture.h"
 
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "game/world/actors/MiddleGraphicsHolder.h"
 #include "game/world/actors/RopeDrawData.h"
@@ -141,6 +142,29 @@ TEST_F(MaskedContainerPixels, ChildrenShowOnlyAboveThePitLine) {
     container->setVisible(false);
     frame(1 / 60.f);
     EXPECT_EQ(screenRGB(240, 250)[0], 0);
+    replaceWithEmptyScene();
+}
+
+// A container of no actor draws nothing: it queues neither its scissor nor
+// its own empty sprite, each of which cost a draw call and split the
+// batches round it; once it holds an actor, that actor is drawn.
+TEST_F(MaskedContainerPixels, AnEmptyContainerCostsNoDrawCall) {
+    Scene* scene = Scene::create();
+    showScene(scene);
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    director->drawScene();
+    const ptrdiff_t bare = renderer->getDrawnBatches();
+    auto container = MaskedActorContainer::create(100);
+    ASSERT_NE(container, nullptr);
+    container->setClipLine(40, 1.0f);
+    scene->addChild(container.get());
+    director->drawScene();
+    EXPECT_EQ(renderer->getDrawnBatches(), bare) << "draw calls with an empty container";
+    container->addChild(LayerColor::create(Color4B(255, 255, 255, 255), 480, 320));
+    director->drawScene();
+    EXPECT_GT(renderer->getDrawnBatches(), bare) << "the actor it holds is drawn";
+    EXPECT_EQ(screenRGB(240, int(140 * director->getContentScaleFactor()) + 5)[0], 255);
     replaceWithEmptyScene();
 }
 
