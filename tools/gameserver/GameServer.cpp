@@ -1,6 +1,7 @@
 #include "tools/gameserver/GameServer.h"
 
 #include "game/core/profile/ProfileLimits.h"
+#include "game/core/profile/ProfileScan.h"
 #include "tools/gameserver/Leaderboard.h"
 #include "tools/gameserver/RequestChecks.h"
 #include "tools/gameserver/Rules.h"
@@ -115,6 +116,9 @@ struct GameServer::Impl {
         bool newUser = false;                // the request makes a user: counted against the limit once written
         const std::string* upload = nullptr; // an uploaded profile's JSON literal
         bool uploadTooLarge = false;
+        // Why the game would refuse the uploaded profile on download (None:
+        // it takes it back).
+        qm::ProfileRefusal uploadRefusal = qm::ProfileRefusal::None;
         std::shared_ptr<const std::string> replyBody; // a reply made already (a profile download)
 
         store::Transaction& writer() {
@@ -375,6 +379,11 @@ struct GameServer::Impl {
         const std::string& udid = textMember(call.body, "udid");
         if (call.uploadTooLarge) fail(kProfileTooLarge);
         if (!call.upload) fail(kBadRequest); // no profile, not text, or empty
+        // What the game would refuse to take back is not kept, with the code
+        // whose text in the game's table says why: no profile of the game's
+        // (damaged), or one beyond a limit of a profile.
+        if (call.uploadRefusal == qm::ProfileRefusal::Damaged) fail(kBadRequest);
+        if (call.uploadRefusal != qm::ProfileRefusal::None) fail(kProfileTooLarge);
         store::Transaction& tx = call.writer();
         json& me = *call.user;
         // The bytes of the profile itself (its JSON text without the quotes).
@@ -790,6 +799,16 @@ struct GameServer::Impl {
         }
     }
 
+    // The game's own check of a downloaded profile (its unpacking, which
+    // holds every limit of a profile), on an uploaded one.
+    qm::ProfileRefusal uploadRefusal(const std::string& packed) const {
+        const qm::UnpackedProfile checked =
+            qm::unpackProfileText(packed, kMaxPackedProfileBytes, qm::kMaxUnpackedProfileBytes, nullptr);
+        if (checked.refusal != qm::ProfileRefusal::None)
+            log("refused a profile upload the game would not take back: " + checked.why);
+        return checked.refusal;
+    }
+
     HttpReply game(const Route& route, const RecordedRequest& req, int& code) {
         // Nesting is bounded before parsing: the game's bodies are flat, and
         // a parser that builds the objects recurses once per level.
@@ -804,6 +823,9 @@ struct GameServer::Impl {
         // again as JSON would take as long.
         std::string upload;
         bool haveUpload = false, uploadTooLarge = false;
+        // Checked here, before any transaction: unpacking megabytes holds up
+        // no other player's write.
+        qm::ProfileRefusal refusal = qm::ProfileRefusal::None;
         json body;
         size_t begin = 0, end = 0;
         if (route.handler == &Impl::doProfileUpload && topLevelString(req.body, "profile", begin, end) &&
@@ -813,6 +835,7 @@ struct GameServer::Impl {
             } else if (end - begin > 2) {
                 upload = req.body.substr(begin, end - begin);
                 haveUpload = true;
+                refusal = uploadRefusal(upload.substr(1, upload.size() - 2));
             }
             std::string rest;
             rest.reserve(req.body.size() - (end - begin) + 2);
@@ -828,6 +851,7 @@ struct GameServer::Impl {
                 if (text.size() > kMaxPackedProfileBytes) {
                     uploadTooLarge = true;
                 } else {
+                    refusal = uploadRefusal(text);
                     upload = dumpJson(*profile);
                     haveUpload = true;
                 }
@@ -841,13 +865,14 @@ struct GameServer::Impl {
             Call call(body, reader, tx);
             call.upload = haveUpload ? &upload : nullptr;
             call.uploadTooLarge = uploadTooLarge;
+            call.uploadRefusal = refusal;
             error = 0;
             store::Status s = runRoute(route, call, result, error);
             replyBody = std::move(call.replyBody);
             return s;
         };
         // A large profile is committed apart from other players' writes.
-        const bool bulky = haveUpload && upload.size() > kBulkyProfileBytes;
+        const bool bulky = haveUpload && refusal == qm::ProfileRefusal::None && upload.size() > kBulkyProfileBytes;
         auto writeWork = [&](store::Transaction& tx) { return run(tx, &tx); };
         store::Status status;
         if (!route.writes)
