@@ -1313,6 +1313,60 @@ TEST_F(GameServerTest, ProfilesOfEverySizeComeBackAfterARestart) {
             << sizes[i] << " bytes";
 }
 
+// A large profile is written to a file of its own beside the database
+// before the writer commits the small row naming it: the database's pages
+// never hold it (its megabytes are no part of the one writer's commit), it
+// still counts against the state's limit, a download always reads a whole
+// profile while it is replaced, and the replaced file goes.
+TEST_F(GameServerTest, ALargeProfileIsKeptBesideTheDatabaseAndCountedInTheState) {
+    ASSERT_NO_FATAL_FAILURE(restartWithStateRoom(fx, 3u << 20));
+    const std::string token = fx.newSession()["sessionToken"];
+    const std::string first = sampleProfile("first", 2u << 20), second = sampleProfile("second", 2u << 20);
+    ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", first}}).json.contains("lastUlTs"));
+    struct stat db {
+    }, wal{};
+    ASSERT_EQ(::stat(fx.statePath().c_str(), &db), 0);
+    if (::stat((fx.statePath() + "-wal").c_str(), &wal) != 0) wal.st_size = 0;
+    EXPECT_LT(db.st_size + wal.st_size, 1 << 20) << "the profile went into the database";
+    auto files = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir((fx.statePath() + "-profiles").c_str())) {
+            while (const dirent* e = ::readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            ::closedir(d);
+        }
+        return names;
+    };
+    ASSERT_EQ(files().size(), 1u);
+    // Room for one of them, not for two.
+    const std::string other = fx.newSession()["sessionToken"];
+    EXPECT_EQ(fx.call("profile/upload", other, {{"udid", "a"}, {"profile", second}}).json,
+              json({{"error", {{"code", "63"}}}}));
+    EXPECT_EQ(files().size(), 1u) << "a refused profile's file stayed";
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> whole{0}, broken{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            while (!stop) {
+                const std::string got =
+                    fx.call("profile/download", token, {{"device_udid", "a"}}).json.value("profile", "");
+                (got == first || got == second ? whole : broken)++;
+            }
+        });
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", i % 2 ? first : second}})
+                        .json.contains("lastUlTs"));
+    stop = true;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(broken.load(), 0) << "a download read a replaced file after it went";
+    EXPECT_GT(whole.load(), 10);
+    EXPECT_EQ(files().size(), 1u) << "a replaced profile's file stayed";
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"], first);
+}
+
 // The state as a whole has a byte limit (the database's size as SQLite
 // reports it, its pages in use) beside the limits of each kind: a request
 // that adds to a full state (a user, an order, a larger profile, a

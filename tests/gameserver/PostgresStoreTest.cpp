@@ -117,7 +117,7 @@ TEST_F(PostgresStoreTest, SchemaIsMadeOnceKeptAndANewerOneIsRefused) {
         EXPECT_STREQ(store->engine(), "postgresql");
         ASSERT_TRUE(store->write([](Transaction& t) { return t.putUser(pgUserRow("kept")); }));
     }
-    EXPECT_EQ(_db.query("SELECT count(*) || ':' || max(version) FROM schema_version"), "2:2");
+    EXPECT_EQ(_db.query("SELECT count(*) || ':' || max(version) FROM schema_version"), "3:3");
 
     // A second start finds the schema and the rows as they were.
     {
@@ -129,7 +129,7 @@ TEST_F(PostgresStoreTest, SchemaIsMadeOnceKeptAndANewerOneIsRefused) {
         EXPECT_EQ(user->accessToken, "access-kept");
         EXPECT_EQ(pgUserCount(*store), 1);
     }
-    EXPECT_EQ(_db.query("SELECT count(*) FROM schema_version"), "2");
+    EXPECT_EQ(_db.query("SELECT count(*) FROM schema_version"), "3");
 
     // A database a newer server has moved on is left alone.
     EXPECT_EQ(_db.query("INSERT INTO schema_version (version) VALUES (7)"), "");

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -269,8 +270,9 @@ private:
     }
 
     // A saved game of 1 KB that ends in its number.
-    // A profile the game takes back, of 1 KB, numbered in its note.
-    static std::string profileText(long long n) { return gameserver::sampleProfile(std::to_string(n), 1024); }
+    // A profile the game takes back, numbered in its note; large enough to
+    // be kept in a file of its own beside the database.
+    static std::string profileText(long long n) { return gameserver::sampleProfile(std::to_string(n), 300000); }
     static long long profileNumber(const std::string& packed) {
         std::string text;
         if (qm::unpackProfileText(packed, qm::kMaxPackedProfileBytes, qm::kMaxUnpackedProfileBytes, &text).refusal !=
@@ -333,6 +335,18 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSen
     EXPECT_EQ(senders.missingIn(state), std::vector<std::string>());
     EXPECT_GT(senders.total(), 50);
     EXPECT_GT(senders.profiles(), 10);
+    // The files of profiles written for commits a kill cut short, or
+    // replaced by a commit before a kill, are gone: one file is left for
+    // each stored profile.
+    size_t stored = 0, files = 0;
+    const json users = stateOnDisk(state)["users"];
+    for (const auto& user : users) stored += user.contains("profile") && user["profile"].is_string() ? 1 : 0;
+    if (DIR* d = ::opendir((state + "-profiles").c_str())) {
+        while (const dirent* e = ::readdir(d)) files += e->d_name[0] != '.' ? 1 : 0;
+        ::closedir(d);
+    }
+    EXPECT_GT(stored, 0u);
+    EXPECT_EQ(files, stored);
     EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }

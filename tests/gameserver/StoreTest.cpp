@@ -413,7 +413,10 @@ TEST_P(StoreTest, RanksAgreeWithCountingEveryNameAbove) {
     // A database from before the buckets gets them from its rows.
     store->close();
     home->sql("DROP TABLE score_buckets");
-    home->sql("DELETE FROM schema_version WHERE version = 2");
+    home->sql("ALTER TABLE profiles DROP COLUMN file");
+    home->sql("ALTER TABLE profiles DROP COLUMN file_bytes");
+    home->sql("DELETE FROM totals WHERE name = 'profile_file_bytes'");
+    home->sql("DELETE FROM schema_version WHERE version >= 2");
     std::string error;
     store = home->open(error);
     ASSERT_TRUE(store) << error;

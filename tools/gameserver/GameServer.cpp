@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace gameserver {
 
@@ -97,6 +99,12 @@ struct GameServer::Impl {
     std::atomic<bool> ready{false};
     std::mutex sweepMutex;
     long long lastSweep = LLONG_MIN;
+    // The user of each session token seen lately, so that a write names its
+    // user to the store before it runs (a stale entry only costs the
+    // store's grouping of one user's writes, never a wrong answer: the
+    // route finds the user from the session again).
+    std::mutex sessionUsersMutex;
+    std::unordered_map<std::string, std::string> sessionUsers;
 
     // One game request being handled, inside one read or one transaction.
     struct Call {
@@ -146,6 +154,15 @@ struct GameServer::Impl {
         db.reset();
         if (!temporaryDatabase.empty()) {
             for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((temporaryDatabase + suffix).c_str());
+            // The files of large profiles beside it.
+            const std::string folder = temporaryDatabase + "-profiles";
+            if (DIR* dir = ::opendir(folder.c_str())) {
+                while (const dirent* e = ::readdir(dir))
+                    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                        ::unlink((folder + "/" + e->d_name).c_str());
+                ::closedir(dir);
+            }
+            ::rmdir(folder.c_str());
             temporaryDatabase.clear();
         }
     }
@@ -799,6 +816,22 @@ struct GameServer::Impl {
         }
     }
 
+    // The user of the body's session as last seen ("" when not known).
+    std::string sessionUser(const json& body) {
+        if (!body.is_object()) return "";
+        auto token = body.find("sessionToken");
+        if (token == body.end() || !token->is_string()) return "";
+        std::lock_guard<std::mutex> lock(sessionUsersMutex);
+        auto found = sessionUsers.find(token->get_ref<const std::string&>());
+        return found == sessionUsers.end() ? std::string() : found->second;
+    }
+    void rememberSessionUser(const std::string& token, const std::string& userId) {
+        constexpr size_t kRemembered = 100000; // about 20 MB at most
+        std::lock_guard<std::mutex> lock(sessionUsersMutex);
+        if (sessionUsers.size() >= kRemembered && !sessionUsers.count(token)) sessionUsers.clear();
+        sessionUsers[token] = userId;
+    }
+
     // The game's own check of a downloaded profile (its unpacking, which
     // holds every limit of a profile), on an uploaded one.
     qm::ProfileRefusal uploadRefusal(const std::string& packed) const {
@@ -869,16 +902,21 @@ struct GameServer::Impl {
             error = 0;
             store::Status s = runRoute(route, call, result, error);
             replyBody = std::move(call.replyBody);
+            if (!call.token.empty() && !call.userId.empty()) rememberSessionUser(call.token, call.userId);
             return s;
         };
         // A large profile is committed apart from other players' writes.
-        const bool bulky = haveUpload && refusal == qm::ProfileRefusal::None && upload.size() > kBulkyProfileBytes;
+        const bool storesProfile = haveUpload && refusal == qm::ProfileRefusal::None;
+        store::Store::WriteKind kind;
+        kind.bulky = storesProfile && upload.size() > kBulkyProfileBytes;
+        kind.profile = storesProfile ? &upload : nullptr;
+        if (route.writes && route.needsSession) kind.user = sessionUser(body);
         auto writeWork = [&](store::Transaction& tx) { return run(tx, &tx); };
         store::Status status;
         if (!route.writes)
             status = db->read([&](store::Reader& reader) { return run(reader, nullptr); });
         else
-            status = bulky ? db->writeBulky(writeWork) : db->write(writeWork);
+            status = db->writeAs(kind, writeWork);
         if (error) {
             code = error;
             return jsonReply(200, "OK", errorObject(error));

@@ -58,8 +58,8 @@ std::string storedStream(const std::string& text, size_t blocks) {
         out.append(text, at, n);
         at += n;
     }
-    const uLong sum = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()),
-                              static_cast<uInt>(text.size()));
+    const uLong sum =
+        adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((sum >> shift) & 0xff);
     return out;
 }

@@ -92,6 +92,17 @@ const std::vector<Migration>& migrations() {
              "CREATE TABLE score_buckets (bucket BIGINT PRIMARY KEY, n BIGINT NOT NULL)",
              kFillScoreBuckets.c_str(),
          }},
+        // A large profile may be kept in a file of its own (SQLite: written
+        // and flushed before the small row that names it is committed, so
+        // that the one writer never writes its megabytes); the file's name
+        // and bytes, and their total. PostgreSQL keeps every profile in its
+        // row: servers sharing a database share no folder.
+        {3,
+         {
+             "ALTER TABLE profiles ADD COLUMN file TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE profiles ADD COLUMN file_bytes BIGINT NOT NULL DEFAULT 0",
+             "INSERT INTO totals (name, value) VALUES ('profile_file_bytes', 0) ON CONFLICT (name) DO NOTHING",
+         }},
     };
     return all;
 }
