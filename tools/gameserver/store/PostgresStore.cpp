@@ -904,10 +904,18 @@ public:
     // queued beside it go to the other connections' batches meanwhile.
     Status writeBulky(const std::function<Status(Transaction&)>& work) override { return queue(work, true); }
 
-    Status queue(const std::function<Status(Transaction&)>& work, bool alone) {
+    // The writes of one user run in one batch at a time: a batch never
+    // waits on another connection's lock of that user's row, and the other
+    // players' writes beside it go on.
+    Status writeAs(const WriteKind& kind, const std::function<Status(Transaction&)>& work) override {
+        return queue(work, kind.bulky, kind.user);
+    }
+
+    Status queue(const std::function<Status(Transaction&)>& work, bool alone, const std::string& user = "") {
         Pending pending;
         pending.work = &work;
         pending.alone = alone;
+        pending.user = &user;
         std::unique_lock<std::mutex> lock(_mutex);
         if (_closing) return Status::failure("the store is closed");
         _queue.push_back(&pending);
@@ -937,8 +945,18 @@ private:
         Status result;
         bool done = false;
         int attempts = 0;
-        bool alone = false; // committed in a batch of its own
+        bool alone = false;                // committed in a batch of its own
+        const std::string* user = nullptr; // whose rows it writes ("" when not known)
     };
+
+    // Whether a write may go in a new batch now: no batch under way holds
+    // its user.
+    bool mayRun(const Pending* p) const { return p->user->empty() || !_busyUsers.count(*p->user); }
+    bool anyFree() const {
+        for (const Pending* p : _queue)
+            if (mayRun(p)) return true;
+        return false;
+    }
 
     Status takeReader(std::unique_ptr<Connection>& conn) {
         std::unique_lock<std::mutex> lock(_poolMutex);
@@ -981,23 +999,32 @@ private:
     void writeLoop(Connection& writer, size_t slot) {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _wake.wait(lock, [&] { return _closing || !_queue.empty(); });
+            _wake.wait(lock, [&] { return (_closing && _queue.empty()) || anyFree(); });
             if (_queue.empty()) return; // closing with nothing left to write
+            // In their order, leaving those of users another batch holds.
             std::vector<Pending*> batch;
-            while (!_queue.empty() && batch.size() < kMaxBatch) {
-                const bool alone = _queue.front()->alone;
-                if (alone && !batch.empty()) break;
-                batch.push_back(_queue.front());
-                _queue.pop_front();
-                if (alone) break;
+            std::vector<std::string> users;
+            for (auto it = _queue.begin(); it != _queue.end() && batch.size() < kMaxBatch;) {
+                Pending* p = *it;
+                if (!mayRun(p)) {
+                    ++it;
+                    continue;
+                }
+                if (p->alone && !batch.empty()) break;
+                batch.push_back(p);
+                it = _queue.erase(it);
+                if (p->alone) break;
             }
+            for (Pending* p : batch)
+                if (!p->user->empty() && _busyUsers[*p->user]++ == 0) users.push_back(*p->user);
             lock.unlock();
             std::vector<Pending*> again = runBatch(writer, slot, batch);
             lock.lock();
+            for (const std::string& user : users) _busyUsers.erase(user);
             // Writes that lost to another transaction go first in the next
             // batch.
             for (auto it = again.rbegin(); it != again.rend(); ++it) _queue.push_front(*it);
-            if (!again.empty()) _wake.notify_all();
+            if (!again.empty() || !users.empty()) _wake.notify_all();
             _done.notify_all();
         }
     }
@@ -1112,6 +1139,8 @@ private:
     std::condition_variable _wake; // the writer: work queued or closing
     std::condition_variable _done; // callers: a batch settled
     std::deque<Pending*> _queue;
+    // The users of the batches under way (each counted once per batch).
+    std::unordered_map<std::string, int> _busyUsers;
     bool _closing = false;
     std::vector<std::thread> _writerThreads;
 
