@@ -826,7 +826,7 @@ struct GameServer::Impl {
         return found == sessionUsers.end() ? std::string() : found->second;
     }
     void rememberSessionUser(const std::string& token, const std::string& userId) {
-        constexpr size_t kRemembered = 100000; // about 20 MB at most
+        constexpr size_t kRemembered = 20000; // a few megabytes at most
         std::lock_guard<std::mutex> lock(sessionUsersMutex);
         if (sessionUsers.size() >= kRemembered && !sessionUsers.count(token)) sessionUsers.clear();
         sessionUsers[token] = userId;

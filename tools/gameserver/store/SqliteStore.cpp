@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -802,12 +803,25 @@ private:
         const std::string part = name + ".part";
         const int fd = ::openat(_folderFd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) return Status::failure(std::string("cannot write a profile file: ") + std::strerror(errno));
+        // Written out a megabyte at a time as it goes: the commits of the
+        // database flush the file system's journal, which on ext4 first
+        // writes every dirty block it orders, so that a file's megabytes
+        // left dirty for one final flush would hold up the commits beside it.
+        constexpr size_t kChunk = 1u << 20;
         bool ok = true;
         for (size_t at = 0; ok && at < literal.size();) {
-            const ssize_t n = ::write(fd, literal.data() + at, literal.size() - at);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) at += static_cast<size_t>(n);
+            const size_t end = std::min(literal.size(), at + kChunk);
+            const size_t start = at;
+            while (ok && at < end) {
+                const ssize_t n = ::write(fd, literal.data() + at, end - at);
+                if (n < 0 && errno == EINTR) continue;
+                ok = n > 0;
+                if (ok) at += static_cast<size_t>(n);
+            }
+            if (ok)
+                (void)::sync_file_range(fd, static_cast<off_t>(start), static_cast<off_t>(end - start),
+                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                            SYNC_FILE_RANGE_WAIT_AFTER);
         }
         ok = ok && ::fsync(fd) == 0;
         int saved = errno;
