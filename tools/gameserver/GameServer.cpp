@@ -866,9 +866,15 @@ struct GameServer::Impl {
             if (end - begin - 2 > kMaxPackedProfileBytes) {
                 uploadTooLarge = true;
             } else if (end - begin > 2) {
-                upload = req.body.substr(begin, end - begin);
+                // Checked without its quotes, which are put around it after
+                // in the room kept for them (no second copy of megabytes).
+                const size_t n = end - begin - 2;
+                upload.reserve(n + 2);
+                upload.assign(req.body, begin + 1, n);
+                refusal = uploadRefusal(upload);
+                upload.insert(upload.begin(), '"');
+                upload.push_back('"');
                 haveUpload = true;
-                refusal = uploadRefusal(upload.substr(1, upload.size() - 2));
             }
             std::string rest;
             rest.reserve(req.body.size() - (end - begin) + 2);
