@@ -169,6 +169,8 @@ Server& server() {
             s.connection.reset();
             s.server->stop();
             std::remove(s.stateFile.c_str());
+            // The folder of large profiles beside it (empty: a fuzz input is small).
+            ::rmdir((s.stateFile + "-profiles").c_str());
         });
         return made;
     }();

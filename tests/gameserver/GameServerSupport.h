@@ -3,6 +3,7 @@
 // that talks to it over loopback, shared by the game server tests.
 
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/SampleProfile.h"
 
 #include <nlohmann/json.hpp>
 

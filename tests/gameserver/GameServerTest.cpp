@@ -2,7 +2,9 @@
 
 #include "support/LocalHttpServer.h"
 #include "game/core/profile/ProfileLimits.h"
+#include "game/core/profile/ProfileScan.h"
 #include "tools/gameserver/ErrorCodes.h"
+#include "tools/gameserver/SampleProfile.h"
 #include "tools/gameserver/ServerStartup.h"
 #include "tools/gameserver/store/SqliteStore.h"
 
@@ -37,6 +39,7 @@ namespace gx::test {
 namespace {
 
 using json = nlohmann::json;
+using gameserver::sampleProfile;
 
 enum class Kind { Text, Number, Bool, Array, Object, ObjectOrNull };
 
@@ -206,13 +209,13 @@ TEST_F(GameServerTest, EveryRequestRepliesWithItsMembersTypesAndEffect) {
              EXPECT_EQ(r["lastUploadTs"], "");
          }},
         {"profile/upload",
-         {{"udid", "device-1"}, {"profile", "eJzLSM3JyQcABiwCFQ=="}},
+         {{"udid", "device-1"}, {"profile", sampleProfile("device-1")}},
          {{"lastUlTs", Kind::Text}},
          [&](const json& r) { EXPECT_EQ(r["lastUlTs"].get<std::string>().substr(0, 8), today); }},
         {"profile/download",
          {{"device_udid", "device-1"}},
          {{"profile", Kind::Text}},
-         [](const json& r) { EXPECT_EQ(r["profile"], "eJzLSM3JyQcABiwCFQ=="); }},
+         [](const json& r) { EXPECT_EQ(r["profile"], sampleProfile("device-1")); }},
         {"profile/lastTS",
          json::object(),
          {{"lastUlTs", Kind::Text}},
@@ -630,7 +633,7 @@ TEST_F(GameServerTest, BindKeepsTheDigestAsSentAndMovesADeviceOnlyWithIt) {
                 {{"userId", owner["user"]}, {"bindId", "hunter@example.com"}, {"udid", "a"}, {"bindPassword", kDigest}})
             .json["userId"],
         owner["user"]);
-    fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", "cHJvZmlsZQ=="}});
+    fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", sampleProfile("profile")}});
 
     // What is on disk holds the digest exactly as it came, never more.
     EXPECT_EQ(savedUser(fx, owner["user"])["bindPassword"], kDigest);
@@ -662,7 +665,8 @@ TEST_F(GameServerTest, BindKeepsTheDigestAsSentAndMovesADeviceOnlyWithIt) {
     EXPECT_EQ(moved["newAccess"], owner["accessToken"]);
     ASSERT_EQ(moved["newSession"].get<std::string>().size(), 64u);
     EXPECT_EQ(jewelsOf(moved["newSession"]), 77);
-    EXPECT_EQ(fx.call("profile/download", moved["newSession"], {{"device_udid", "b"}}).json["profile"], "cHJvZmlsZQ==");
+    EXPECT_EQ(fx.call("profile/download", moved["newSession"], {{"device_udid", "b"}}).json["profile"],
+              sampleProfile("profile"));
 
     // Naming another account's id without owning the address is refused.
     json third = fx.newSession();
@@ -685,7 +689,7 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
              {"event_ids", json::array()}});
     fx.call("bind", token,
             {{"userId", owner["user"]}, {"bindId", "keep@example.com"}, {"udid", "a"}, {"bindPassword", kDigest}});
-    fx.call("profile/upload", token, {{"udid", "a"}, {"profile", "c2F2ZWQ="}});
+    fx.call("profile/upload", token, {{"udid", "a"}, {"profile", sampleProfile("saved")}});
     fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "kept"}});
     fx.call("event/finish", token, {{"eventId", "event0101"}});
     const std::string nonce = "1700000000.000000";
@@ -699,7 +703,7 @@ TEST_F(GameServerTest, TheStateSurvivesARestartAndIsReplacedWhole) {
 
     ASSERT_TRUE(fx.start()); // a new server on the same files
     EXPECT_EQ(fx.call("account/info", token).json, before);
-    EXPECT_EQ(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"], "c2F2ZWQ=");
+    EXPECT_EQ(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"], sampleProfile("saved"));
     EXPECT_EQ(fx.call("product/buy", token, {{"product_id", "product0001"}, {"order_id", "kept"}}).json["jewel_nums"],
               235);
     EXPECT_EQ(fx.call("event/finish", token, {{"eventId", "event0101"}}).json["error"]["code"], "52");
@@ -728,7 +732,7 @@ TEST_F(GameServerTest, LargeProfilesMovingDoNotHoldUpAClockRequest) {
     std::vector<std::thread> movers;
     for (int i = 0; i < 8; ++i) {
         const std::string token = fx.newSession()["sessionToken"];
-        const std::string profile(2u << 20, static_cast<char>('A' + i));
+        const std::string profile = sampleProfile("mover " + std::to_string(i), 2u << 20);
         movers.emplace_back([&, token, profile] {
             const std::string upload =
                 json({{"sessionToken", token}, {"gameId", "0001"}, {"udid", "a"}, {"profile", profile}}).dump();
@@ -780,14 +784,19 @@ TEST_F(GameServerTest, AProfileUploadStoresWhatItsJsonSays) {
         std::string members; // after the session members, up to the closing brace
         std::string stored;  // "" when refused with error 41
     };
+    std::vector<std::string> p;
+    for (int i = 0; i < 7; ++i) p.push_back(sampleProfile("case " + std::to_string(i)));
+    // The first character as a JSON escape.
+    char first[8];
+    std::snprintf(first, sizeof(first), "\\u%04x", static_cast<unsigned>(p[1][0]));
     const Case cases[] = {
-        {"\"profile\":\"UExBSU4=\"}", "UExBSU4="},
-        {"\"profile\":\"QU\\u004aD\\n\\\"q\\\"\"}", "QUJD\n\"q\""},
-        {"\"profile\":\"\xce\xa9mega\"}", "\xce\xa9mega"},
-        {"  \"profile\"  :  \"U1BBQ0U=\"  }", "U1BBQ0U="},
-        {"\"x\":{\"y\":[\"}\\\"\",1,{\"profile\":\"inner\"}]},\"profile\":\"TkVTVA==\",\"z\":true}", "TkVTVA=="},
-        {"\"profile\":\"Rmlyc3Q=\",\"profile\":\"U2Vjb25k\"}", "U2Vjb25k"},
-        {"\"profile\":\"UGxhaW4=\",\"pro\\u0066ile\":\"RXNjYXBlZA==\"}", "RXNjYXBlZA=="},
+        {"\"profile\":\"" + p[0] + "\"}", p[0]},
+        {std::string("\"profile\":\"") + first + p[1].substr(1) + "\"}", p[1]},
+        {"\"profile\":\"\xce\xa9mega\"}", ""},
+        {"  \"profile\"  :  \"" + p[2] + "\"  }", p[2]},
+        {"\"x\":{\"y\":[\"}\\\"\",1,{\"profile\":\"inner\"}]},\"profile\":\"" + p[3] + "\",\"z\":true}", p[3]},
+        {"\"profile\":\"" + p[4] + "\",\"profile\":\"" + p[5] + "\"}", p[5]},
+        {"\"profile\":\"" + p[0] + "\",\"pro\\u0066ile\":\"" + p[6] + "\"}", p[6]},
         {"\"profile\":5}", ""},
         {"\"profile\":\"\"}", ""},
         {"\"profile\":\"QUFB\",", ""},
@@ -795,13 +804,13 @@ TEST_F(GameServerTest, AProfileUploadStoresWhatItsJsonSays) {
         {"\"profile\":[\"QUFB\"]}", ""},
     };
     for (const Case& c : cases) {
-        fx.call("profile/upload", token, {{"udid", "a"}, {"profile", "YmVmb3Jl"}});
+        fx.call("profile/upload", token, {{"udid", "a"}, {"profile", sampleProfile("before")}});
         HttpResult r =
             httpRequest("POST", fx.server().baseUrl() + "/profile/upload", head + c.members, "application/json");
         const json down = fx.call("profile/download", token, {{"device_udid", "a"}}).json;
         if (c.stored.empty()) {
             EXPECT_EQ(r.json, json({{"error", {{"code", "41"}}}})) << c.members;
-            EXPECT_EQ(down["profile"], "YmVmb3Jl") << c.members;
+            EXPECT_EQ(down["profile"], sampleProfile("before")) << c.members;
         } else {
             EXPECT_TRUE(r.json.contains("lastUlTs")) << c.members << " " << r.body;
             EXPECT_EQ(down["profile"], c.stored) << c.members;
@@ -990,7 +999,7 @@ TEST_F(GameServerTest, LeaderboardNamesStayDistinctAcrossARestart) {
 // what was there stays.
 TEST_F(GameServerTest, TheStateGrowsOnlyAsFarAsTheRulesLimits) {
     json rules = json::parse(testRulesText());
-    rules["limits"] = {{"users", 3}, {"ordersPerPlayer", 2}, {"leaderboardEntries", 2}, {"profileBytes", 40}};
+    rules["limits"] = {{"users", 3}, {"ordersPerPlayer", 2}, {"leaderboardEntries", 2}, {"profileBytes", 2100}};
     std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
     ASSERT_TRUE(fx.start());
     const std::string a = fx.newPlayer(1000), b = fx.newPlayer(1000);
@@ -1009,15 +1018,16 @@ TEST_F(GameServerTest, TheStateGrowsOnlyAsFarAsTheRulesLimits) {
     EXPECT_EQ(fx.call("product/buy", a, {{"product_id", "product0001"}, {"order_id", "o4"}}).json,
               json({{"error", {{"code", "60"}}}}));
 
-    // 18 + 22 bytes of profile fit the 40 together; one more byte does not.
+    // 1,000 + 1,100 bytes of profile fit the 2,100 together; four more bytes
+    // (Base64's unit) do not.
     EXPECT_TRUE(
-        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(18, 'A')}}).json.contains("lastUlTs"));
-    EXPECT_EQ(fx.call("profile/upload", b, {{"udid", "b"}, {"profile", std::string(23, 'B')}}).json,
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", sampleProfile("A", 1000)}}).json.contains("lastUlTs"));
+    EXPECT_EQ(fx.call("profile/upload", b, {{"udid", "b"}, {"profile", sampleProfile("B", 1104)}}).json,
               json({{"error", {{"code", "62"}}}}));
     EXPECT_TRUE(
-        fx.call("profile/upload", b, {{"udid", "b"}, {"profile", std::string(22, 'B')}}).json.contains("lastUlTs"));
+        fx.call("profile/upload", b, {{"udid", "b"}, {"profile", sampleProfile("B", 1100)}}).json.contains("lastUlTs"));
     EXPECT_TRUE(
-        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(17, 'C')}}).json.contains("lastUlTs"))
+        fx.call("profile/upload", a, {{"udid", "a"}, {"profile", sampleProfile("C", 996)}}).json.contains("lastUlTs"))
         << "a profile replaced counts once";
 
     auto submit = [&](const std::string& player) {
@@ -1038,7 +1048,7 @@ TEST_F(GameServerTest, TheStateGrowsOnlyAsFarAsTheRulesLimits) {
         fx.call("profile/upload", a, {{"udid", "a"}, {"profile", std::string(qm::kMaxPackedProfileBytes + 1, 'D')}})
             .json,
         json({{"error", {{"code", "58"}}}}));
-    EXPECT_EQ(fx.call("profile/download", a, {{"device_udid", "a"}}).json["profile"], std::string(17, 'C'));
+    EXPECT_EQ(fx.call("profile/download", a, {{"device_udid", "a"}}).json["profile"], sampleProfile("C", 996));
 }
 
 // Bound users are kept unless the rules give them a time too.
@@ -1170,7 +1180,7 @@ TEST_F(GameServerTest, AWriteOnAnAccountOfAHundredThousandOrdersCostsWhatAnyWrit
 TEST_F(GameServerTest, AStopIsQuickAndKeepsWhatItAcknowledged) {
     const json owner = playerWithAccount(fx, 1000);
     const std::string token = owner["sessionToken"];
-    const std::string profile(9u << 20, 'S');
+    const std::string profile = sampleProfile("stop", 9u << 20);
     ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", profile}}).json.contains("lastUlTs"));
     std::vector<json> others;
     for (int i = 0; i < 80; ++i) others.push_back(fx.newSession());
@@ -1285,20 +1295,76 @@ TEST_F(GameServerTest, AnOlderServersStateLogAndProfileFilesAreImportedOnce) {
 // Profiles of every size, from a few bytes to the largest the game takes
 // back, are stored whole and read back after a restart.
 TEST_F(GameServerTest, ProfilesOfEverySizeComeBackAfterARestart) {
-    const std::vector<size_t> sizes = {1, 100, 65535, 300000, 4u << 20};
+    // The smallest profile, one across stored blocks and pages, one past the
+    // bulky size, and megabytes.
+    const std::vector<size_t> sizes = {0, 65536, 300000, 4u << 20};
     std::vector<std::string> tokens;
     for (size_t bytes : sizes) {
         const std::string token = fx.newSession()["sessionToken"];
         tokens.push_back(token);
-        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(bytes, 'q')}})
+        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", sampleProfile("q", bytes)}})
                         .json.contains("lastUlTs"))
             << bytes;
     }
     ASSERT_TRUE(fx.start());
     for (size_t i = 0; i < sizes.size(); ++i)
         EXPECT_EQ(fx.call("profile/download", tokens[i], {{"device_udid", "a"}}).json.value("profile", ""),
-                  std::string(sizes[i], 'q'))
+                  sampleProfile("q", sizes[i]))
             << sizes[i] << " bytes";
+}
+
+// A large profile is written to a file of its own beside the database
+// before the writer commits the small row naming it: the database's pages
+// never hold it (its megabytes are no part of the one writer's commit), it
+// still counts against the state's limit, a download always reads a whole
+// profile while it is replaced, and the replaced file goes.
+TEST_F(GameServerTest, ALargeProfileIsKeptBesideTheDatabaseAndCountedInTheState) {
+    ASSERT_NO_FATAL_FAILURE(restartWithStateRoom(fx, 3u << 20));
+    const std::string token = fx.newSession()["sessionToken"];
+    const std::string first = sampleProfile("first", 2u << 20), second = sampleProfile("second", 2u << 20);
+    ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", first}}).json.contains("lastUlTs"));
+    struct stat db {
+    }, wal{};
+    ASSERT_EQ(::stat(fx.statePath().c_str(), &db), 0);
+    if (::stat((fx.statePath() + "-wal").c_str(), &wal) != 0) wal.st_size = 0;
+    EXPECT_LT(db.st_size + wal.st_size, 1 << 20) << "the profile went into the database";
+    auto files = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir((fx.statePath() + "-profiles").c_str())) {
+            while (const dirent* e = ::readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            ::closedir(d);
+        }
+        return names;
+    };
+    ASSERT_EQ(files().size(), 1u);
+    // Room for one of them, not for two.
+    const std::string other = fx.newSession()["sessionToken"];
+    EXPECT_EQ(fx.call("profile/upload", other, {{"udid", "a"}, {"profile", second}}).json,
+              json({{"error", {{"code", "63"}}}}));
+    EXPECT_EQ(files().size(), 1u) << "a refused profile's file stayed";
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> whole{0}, broken{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            while (!stop) {
+                const std::string got =
+                    fx.call("profile/download", token, {{"device_udid", "a"}}).json.value("profile", "");
+                (got == first || got == second ? whole : broken)++;
+            }
+        });
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(fx.call("profile/upload", token, {{"udid", "a"}, {"profile", i % 2 ? first : second}})
+                        .json.contains("lastUlTs"));
+    stop = true;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(broken.load(), 0) << "a download read a replaced file after it went";
+    EXPECT_GT(whole.load(), 10);
+    EXPECT_EQ(files().size(), 1u) << "a replaced profile's file stayed";
+    ASSERT_TRUE(fx.start());
+    EXPECT_EQ(fx.call("profile/download", token, {{"device_udid", "a"}}).json["profile"], first);
 }
 
 // The state as a whole has a byte limit (the database's size as SQLite
@@ -1314,7 +1380,7 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     std::string token = owner["sessionToken"];
     const json full = json({{"error", {{"code", "63"}}}});
     auto upload = [&](size_t bytes) {
-        return fx.call("profile/upload", token, {{"udid", "a"}, {"profile", std::string(bytes, 'P')}}).json;
+        return fx.call("profile/upload", token, {{"udid", "a"}, {"profile", sampleProfile("P", bytes)}}).json;
     };
     auto consume = [&](const std::string& order) {
         return fx.call("account/jewelConsume", token, {{"jewel_nums", 1}, {"order_id", order}}).json;
@@ -1333,10 +1399,10 @@ TEST_F(GameServerTest, TheWholeStateStaysWithinItsByteLimit) {
     }
     EXPECT_EQ(refused, full);
     EXPECT_GT(added, 10);
-    // The largest profile that fits, to a page.
-    size_t fits = 0, over = 200001;
-    while (over - fits > 1) {
-        const size_t size = (fits + over) / 2;
+    // The largest profile that fits, to a page (in Base64's units of four).
+    size_t fits = 0, over = 200004;
+    while (over - fits > 4) {
+        const size_t size = (fits + over) / 8 * 4;
         const json r = upload(size);
         (r.contains("lastUlTs") ? fits : over) = size;
         ASSERT_TRUE(r.contains("lastUlTs") || r == full) << r.dump();
@@ -1514,7 +1580,7 @@ TEST_F(GameServerTest, UsersNeverBoundAreExpiredAfterTheRulesTime) {
     std::ofstream(fx.rulesPath(), std::ios::trunc) << rules.dump();
     ASSERT_TRUE(fx.start());
     json gone = fx.newSession();
-    fx.call("profile/upload", gone["sessionToken"], {{"udid", "a"}, {"profile", "Z29uZQ=="}});
+    fx.call("profile/upload", gone["sessionToken"], {{"udid", "a"}, {"profile", sampleProfile("gone")}});
     json bound = fx.newSession();
     fx.call("bind", bound["sessionToken"],
             {{"userId", bound["user"]}, {"bindId", "stay@example.com"}, {"udid", "b"}, {"bindPassword", kDigest}});
@@ -1530,7 +1596,7 @@ TEST_F(GameServerTest, UsersNeverBoundAreExpiredAfterTheRulesTime) {
     const json state = stateOnDisk(fx.statePath());
     EXPECT_FALSE(state["users"].contains(gone["user"].get<std::string>()));
     EXPECT_TRUE(state["users"].contains(bound["user"].get<std::string>()));
-    EXPECT_EQ(state.dump().find("Z29uZQ=="), std::string::npos) << "the profile stayed";
+    EXPECT_EQ(state.dump().find(sampleProfile("gone")), std::string::npos) << "the profile stayed";
     EXPECT_EQ(state["sessions"].dump().find(gone["user"].get<std::string>()), std::string::npos) << "a session stayed";
 }
 
@@ -1539,7 +1605,7 @@ TEST_F(GameServerTest, UsersNeverBoundAreExpiredAfterTheRulesTime) {
 // what it points to stays as it was.
 TEST_F(GameServerTest, TheDatabaseStaysOwnerOnlyAndNoLinkIsFollowed) {
     json owner = fx.newSession();
-    fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", "c2VjcmV0"}});
+    fx.call("profile/upload", owner["sessionToken"], {{"udid", "a"}, {"profile", sampleProfile("secret")}});
     for (const char* suffix : {"", "-wal"}) {
         struct stat st {};
         ASSERT_EQ(::lstat((fx.statePath() + suffix).c_str(), &st), 0) << suffix;
@@ -1553,7 +1619,8 @@ TEST_F(GameServerTest, TheDatabaseStaysOwnerOnlyAndNoLinkIsFollowed) {
     struct stat st {};
     ASSERT_EQ(::stat(fx.statePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(fx.call("profile/download", owner["sessionToken"], {{"device_udid", "a"}}).json["profile"], "c2VjcmV0");
+    EXPECT_EQ(fx.call("profile/download", owner["sessionToken"], {{"device_udid", "a"}}).json["profile"],
+              sampleProfile("secret"));
 
     const std::string outside = fx.dir() + "outside.txt";
     std::ofstream(outside) << "untouched";
@@ -1570,6 +1637,29 @@ TEST_F(GameServerTest, TheDatabaseStaysOwnerOnlyAndNoLinkIsFollowed) {
 // table alone: the server's list of codes names the paths each code is
 // answered on, and the game's table has a text for every one of them, the
 // same text for a code on every path.
+// The profiles the tests and the load program upload are ones the game
+// takes back, of the packed size asked (to Base64's unit of four), told
+// apart by their notes and the same for the same note.
+TEST(SampleProfileTest, ASampleIsAProfileTheGameTakesOfTheSizeAsked) {
+    const size_t smallest = sampleProfile("n").size();
+    EXPECT_LT(smallest, 1000u);
+    const struct {
+        size_t asked, packed;
+    } sizes[] = {{0, smallest},  {1, smallest},    {1000, 1000},        {1001, 1004},
+                 {87388, 87388}, {300000, 300000}, {16000000, 16000000}};
+    for (const auto& size : sizes) {
+        const std::string packed = sampleProfile("n", size.asked);
+        EXPECT_EQ(packed.size(), size.packed) << size.asked;
+        std::string text;
+        const qm::UnpackedProfile unpacked =
+            qm::unpackProfileText(packed, qm::kMaxPackedProfileBytes, qm::kMaxUnpackedProfileBytes, &text);
+        EXPECT_EQ(unpacked.refusal, qm::ProfileRefusal::None) << size.asked << ": " << unpacked.why;
+        EXPECT_NE(text.find("<string>n</string>"), std::string::npos) << size.asked;
+    }
+    EXPECT_EQ(sampleProfile("a & <b>", 5000), sampleProfile("a & <b>", 5000));
+    EXPECT_NE(sampleProfile("a", 5000), sampleProfile("b", 5000));
+}
+
 TEST(GameServerErrorTextsTest, TheServerCodesTakeTheirTextsFromTheGamesTable) {
     json codes = json::parse(readText(GAMESERVER_NETERROR_FILE));
     const json& texts = gameTexts();

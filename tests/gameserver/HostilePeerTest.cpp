@@ -389,7 +389,10 @@ TEST_F(GameServerHostilePeerTest, AnUnreadProfileDownloadCountsAgainstTheMemoryB
     ASSERT_TRUE(fx.start(options));
     const std::string player = fx.newSession()["sessionToken"];
     auto upload = [&](char fill) {
-        return fx.call("profile/upload", player, {{"udid", "a"}, {"profile", std::string(6u << 20, fill)}}).status;
+        return fx
+            .call("profile/upload", player,
+                  {{"udid", "a"}, {"profile", gameserver::sampleProfile(std::string(1, fill), 6u << 20)}})
+            .status;
     };
     ASSERT_EQ(upload('A'), 200);
     // A download asked for and never read, by a peer with a small window.
@@ -418,7 +421,8 @@ TEST_F(GameServerHostilePeerTest, AnUnreadProfileDownloadCountsAgainstTheMemoryB
         status = upload('C');
     }
     EXPECT_EQ(status, 200) << "room again once the reply is gone";
-    EXPECT_EQ(fx.call("profile/download", player, {{"device_udid", "a"}}).json["profile"], std::string(6u << 20, 'C'));
+    EXPECT_EQ(fx.call("profile/download", player, {{"device_udid", "a"}}).json["profile"],
+              gameserver::sampleProfile("C", 6u << 20));
 }
 
 // An upload refused for want of room reaches a client that sends its whole
@@ -456,8 +460,9 @@ TEST_F(GameServerHostilePeerTest, AnUploadRefusedForWantOfRoomReachesTheClientAs
     }
     ::close(first);
     std::this_thread::sleep_for(milliseconds(200));
-    EXPECT_EQ(fx.call("profile/upload", player, {{"udid", "a"}, {"profile", std::string(800u << 10, 'B')}}).status,
-              200);
+    EXPECT_TRUE(
+        fx.call("profile/upload", player, {{"udid", "a"}, {"profile", gameserver::sampleProfile("B", 800u << 10)}})
+            .json.contains("lastUlTs"));
 }
 
 } // namespace hostile_peer_test

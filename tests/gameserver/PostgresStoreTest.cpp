@@ -117,7 +117,7 @@ TEST_F(PostgresStoreTest, SchemaIsMadeOnceKeptAndANewerOneIsRefused) {
         EXPECT_STREQ(store->engine(), "postgresql");
         ASSERT_TRUE(store->write([](Transaction& t) { return t.putUser(pgUserRow("kept")); }));
     }
-    EXPECT_EQ(_db.query("SELECT count(*) || ':' || max(version) FROM schema_version"), "2:2");
+    EXPECT_EQ(_db.query("SELECT count(*) || ':' || max(version) FROM schema_version"), "3:3");
 
     // A second start finds the schema and the rows as they were.
     {
@@ -129,7 +129,7 @@ TEST_F(PostgresStoreTest, SchemaIsMadeOnceKeptAndANewerOneIsRefused) {
         EXPECT_EQ(user->accessToken, "access-kept");
         EXPECT_EQ(pgUserCount(*store), 1);
     }
-    EXPECT_EQ(_db.query("SELECT count(*) FROM schema_version"), "2");
+    EXPECT_EQ(_db.query("SELECT count(*) FROM schema_version"), "3");
 
     // A database a newer server has moved on is left alone.
     EXPECT_EQ(_db.query("INSERT INTO schema_version (version) VALUES (7)"), "");
@@ -361,6 +361,77 @@ TEST_F(PostgresStoreTest, ABulkyWriteCommitsApartFromTheSmallWritesQueuedBehindI
     long long bytes = 0;
     ASSERT_TRUE(store->read([&](Reader& r) { return r.profileBytes(bytes); }));
     EXPECT_EQ(bytes, 100000);
+}
+
+// One user written from many connections at once costs no batch a wait for
+// that user's row: while one batch holds it, the user's other writes wait in
+// the queue, and the other players' writes queued behind them commit on the
+// other connections. None of the user's writes is lost.
+TEST_F(PostgresStoreTest, OneUsersWritesNeverHoldUpABatchOfOtherPlayersWrites) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (const char* id : {"u", "v0", "v1", "v2", "v3", "v4", "v5"})
+        ASSERT_TRUE(store->write([id](Transaction& t) { return t.putUser(pgUserRow(id, "{\"n\":0}")); }));
+    // A write of "u" that counts one more in its record.
+    auto countOne = [](Transaction& t) {
+        std::optional<UserRow> row;
+        Status s = t.user("u", row);
+        if (!s || !row) return s ? Status::failure("no user u") : s;
+        row->record = "{\"n\":" + std::to_string(std::atoi(row->record.c_str() + 5) + 1) + "}";
+        return t.putUser(*row);
+    };
+    WritingConnectionsHeld blockers;
+    ASSERT_NO_FATAL_FAILURE(blockers.hold(*store));
+    std::atomic<bool> holding{false}, mayEnd{false};
+    std::atomic<int> othersDone{0}, usersDone{0};
+    std::vector<std::thread> writers;
+    // The first write of "u" holds its row (in a batch of its own) until let go.
+    writers.emplace_back([&] {
+        Store::WriteKind kind;
+        kind.user = "u";
+        kind.bulky = true;
+        EXPECT_TRUE(store->writeAs(kind, [&](Transaction& t) {
+            Status s = countOne(t);
+            holding = true;
+            for (int n = 0; n < 1000 && !mayEnd; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return s;
+        }));
+        ++usersDone;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Three more of "u", then one of each other player, queued behind them.
+    for (int i = 0; i < 9; ++i) {
+        writers.emplace_back([&, i] {
+            Store::WriteKind kind;
+            kind.user = i < 3 ? "u" : "v" + std::to_string(i - 3);
+            if (i < 3) {
+                EXPECT_TRUE(store->writeAs(kind, countOne));
+                ++usersDone;
+            } else {
+                EXPECT_TRUE(store->writeAs(kind, [&](Transaction& t) { return t.putUser(pgUserRow(kind.user)); }));
+                ++othersDone;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    blockers.letGo();
+    ASSERT_TRUE(waitFor(holding));
+    const auto start = std::chrono::steady_clock::now();
+    while (othersDone < 6 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(othersDone.load(), 6);
+    // A batch that met the held row would have waited for it (up to the
+    // session's lock wait of 3 s).
+    EXPECT_LT(waited, 1000.0) << "the other players' writes waited behind the user's row";
+    EXPECT_EQ(usersDone.load(), 0);
+    mayEnd = true;
+    for (auto& t : writers) t.join();
+    blockers.join();
+    std::optional<UserRow> u;
+    ASSERT_TRUE(store->read([&](Reader& r) { return r.user("u", u); }));
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->record, "{\"n\":4}");
 }
 
 TEST_F(PostgresStoreTest, CountersAddUpOverProcessesAndFailedWrites) {

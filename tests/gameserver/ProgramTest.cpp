@@ -1,6 +1,8 @@
 #include "gameserver/GameServerSupport.h"
 
 #include "support/TempFolder.h"
+#include "game/core/profile/ProfileScan.h"
+#include "tools/gameserver/SampleProfile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -267,13 +270,17 @@ private:
     }
 
     // A saved game of 1 KB that ends in its number.
-    static std::string profileText(long long n) {
-        const std::string digits = std::to_string(n);
-        return std::string(1024 - digits.size(), 'A') + digits;
-    }
-    static long long profileNumber(const std::string& text) {
-        const size_t at = text.find_first_not_of('A');
-        return at == std::string::npos ? 0 : std::atoll(text.c_str() + at);
+    // A profile the game takes back, numbered in its note; large enough to
+    // be kept in a file of its own beside the database.
+    static std::string profileText(long long n) { return gameserver::sampleProfile(std::to_string(n), 300000); }
+    static long long profileNumber(const std::string& packed) {
+        std::string text;
+        if (qm::unpackProfileText(packed, qm::kMaxPackedProfileBytes, qm::kMaxUnpackedProfileBytes, &text).refusal !=
+            qm::ProfileRefusal::None)
+            return 0;
+        const std::string before = "<key>note</key>\n        <string>";
+        const size_t at = text.find(before);
+        return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + before.size());
     }
     // Senders of one record upload the same saved game, one step above the
     // newest any of them saw answered.
@@ -328,6 +335,18 @@ TEST(ZombiehuntServerProgramTest, AKillLosesNoWriteAcknowledgedToAnyOfSeveralSen
     EXPECT_EQ(senders.missingIn(state), std::vector<std::string>());
     EXPECT_GT(senders.total(), 50);
     EXPECT_GT(senders.profiles(), 10);
+    // The files of profiles written for commits a kill cut short, or
+    // replaced by a commit before a kill, are gone: one file is left for
+    // each stored profile.
+    size_t stored = 0, files = 0;
+    const json users = stateOnDisk(state)["users"];
+    for (const auto& user : users) stored += user.contains("profile") && user["profile"].is_string() ? 1 : 0;
+    if (DIR* d = ::opendir((state + "-profiles").c_str())) {
+        while (const dirent* e = ::readdir(d)) files += e->d_name[0] != '.' ? 1 : 0;
+        ::closedir(d);
+    }
+    EXPECT_GT(stored, 0u);
+    EXPECT_EQ(files, stored);
     EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }
@@ -563,10 +582,13 @@ TEST(ZombiehuntServerProgramTest, AnExportImportedElsewhereServesTheSamePlayers)
         HttpResult session = httpRequest("POST", url + "/newSession", "{\"accessToken\": \"\"}", "application/json");
         token = session.json.value("sessionToken", "");
         user = session.json.value("user", "");
-        HttpResult upload = httpRequest(
-            "POST", url + "/profile/upload",
-            json({{"sessionToken", token}, {"gameId", "0001"}, {"udid", "u"}, {"profile", "bW92ZWQ="}}).dump(),
-            "application/json");
+        HttpResult upload = httpRequest("POST", url + "/profile/upload",
+                                        json({{"sessionToken", token},
+                                              {"gameId", "0001"},
+                                              {"udid", "u"},
+                                              {"profile", gameserver::sampleProfile("moved")}})
+                                            .dump(),
+                                        "application/json");
         ASSERT_TRUE(upload.json.contains("lastUlTs")) << upload.body;
         EXPECT_EQ(server.stop(SIGTERM), 0);
     }
@@ -575,7 +597,7 @@ TEST(ZombiehuntServerProgramTest, AnExportImportedElsewhereServesTheSamePlayers)
     std::ifstream in(dir + "state.json");
     const json exported = json::parse(in, nullptr, false);
     ASSERT_TRUE(exported.is_object());
-    EXPECT_EQ(exported["users"][user]["profile"], "bW92ZWQ=");
+    EXPECT_EQ(exported["users"][user]["profile"], gameserver::sampleProfile("moved"));
     EXPECT_EQ(exported["sessions"][token], user);
     ServerProgram importer({"--state", dir + "two.db", "--import", dir + "state.json"});
     EXPECT_EQ(importer.waitExit(), 0);
@@ -585,7 +607,7 @@ TEST(ZombiehuntServerProgramTest, AnExportImportedElsewhereServesTheSamePlayers)
     HttpResult download = httpRequest("POST", url + "/profile/download",
                                       json({{"sessionToken", token}, {"gameId", "0001"}, {"device_udid", "u"}}).dump(),
                                       "application/json");
-    EXPECT_EQ(download.json["profile"], "bW92ZWQ=");
+    EXPECT_EQ(download.json["profile"], gameserver::sampleProfile("moved"));
     EXPECT_EQ(server.stop(SIGTERM), 0);
     removeTree(dir);
 }

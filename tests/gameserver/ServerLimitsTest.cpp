@@ -8,6 +8,7 @@
 #include "gameserver/PostgresTestDatabase.h"
 
 #include "support/TempFolder.h"
+#include "game/core/profile/ProfileScan.h"
 #include "tools/gameserver/store/PostgresStore.h"
 #include "tools/gameserver/store/SqliteStore.h"
 
@@ -206,7 +207,7 @@ TEST_P(ServerLimitsTest, ProfileUploadsAtOnceStopExactlyAtTheLimit) {
         tokens[i] = server(i).post("newSession", newSessionBody()).value("sessionToken", "");
         ASSERT_NE(tokens[i], "");
     }
-    const std::string profile(static_cast<size_t>(size), 'P');
+    const std::string profile = gameserver::sampleProfile("P", static_cast<size_t>(size));
     std::vector<json> replies(24);
     atOnce([&](int i) {
         if (i < 24) replies[i] = server(i).call("profile/upload", tokens[i], {{"udid", "a"}, {"profile", profile}});
@@ -277,7 +278,7 @@ TEST_P(ServerLimitsTest, ReplacedProfilesLeaveRoomForNewPlayers) {
         tokens[i] = server(i).post("newSession", newSessionBody()).value("sessionToken", "");
         ASSERT_NE(tokens[i], "");
     }
-    const std::string profile(24 << 10, 'R');
+    const std::string profile = gameserver::sampleProfile("R", 24 << 10);
     for (size_t i = 0; i < tokens.size(); ++i)
         ASSERT_TRUE(
             server(i).call("profile/upload", tokens[i], {{"udid", "a"}, {"profile", profile}}).contains("lastUlTs"));
@@ -296,6 +297,71 @@ TEST_P(ServerLimitsTest, ReplacedProfilesLeaveRoomForNewPlayers) {
     EXPECT_TRUE(fresh.contains("sessionToken")) << fresh.dump();
     const long long after = storedStateBytes();
     EXPECT_LT(after, live + 16384) << "the replaced profiles were counted";
+}
+
+// What the game would refuse to take back on download is refused on upload,
+// with the code whose text in the game's table says why ("invalid request"
+// for what is no profile of the game's, "too large" for one beyond a limit
+// of a profile), and the profile stored before stays; one the game takes is
+// stored as it came.
+TEST_P(ServerLimitsTest, ProfilesTheGameWouldRefuseAreRefusedAndItsOwnAreStored) {
+    ASSERT_NO_FATAL_FAILURE(start(json::object()));
+    const std::string token = server(0).post("newSession", newSessionBody()).value("sessionToken", "");
+    ASSERT_NE(token, "");
+    const std::string kept = gameserver::sampleProfile("kept", 300000);
+    ASSERT_TRUE(server(0).call("profile/upload", token, {{"udid", "a"}, {"profile", kept}}).contains("lastUlTs"));
+    auto packed = [](const std::string& sections) {
+        return qm::packProfileText(gameserver::profileTextAround(sections));
+    };
+    auto repeated = [](const std::string& element, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += element;
+        return out;
+    };
+    std::string cut = gameserver::sampleProfile("cut", 4000);
+    cut.resize(2000);
+    std::string doneFlags;
+    for (int i = 0; i <= 10000; ++i) doneFlags += "<key>f" + std::to_string(i) + "</key><true/>";
+    const std::string text4097(4097, 't');
+    const struct {
+        const char* fault;
+        std::string profile;
+        const char* code; // 41: damaged, 58: beyond a limit
+    } cases[] = {
+        {"not Base64", "\xce\xa9mega", "41"},
+        {"Base64 of no zlib stream", "cGxhaW4gdGV4dA==", "41"},
+        {"a cut stream", cut, "41"},
+        {"a needed section missing",
+         qm::packProfileText("<plist version=\"1.0\"><dict><key>dkkkvdnhgjtd</key><dict/>"
+                             "</dict></plist>"),
+         "41"},
+        {"a known section of another kind", packed("<key>vkzbdata</key><dict/>"), "41"},
+        {"a real that is not a number", packed("<key>x</key><real>nan</real>"), "41"},
+        {"a real out of range", packed("<key>x</key><real>1e300</real>"), "41"},
+        {"a stray '<' in a key", packed("<key>a<b</key><integer>1</integer>"), "41"},
+        {"a text of 4,097 bytes", packed("<key>x</key><string>" + text4097 + "</string>"), "58"},
+        {"a key of 257 bytes", packed("<key>" + std::string(257, 'k') + "</key><integer>1</integer>"), "58"},
+        {"50,001 zombies", packed("<key>vkzbdata</key><array>" + repeated("<dict/>", 50001) + "</array>"), "58"},
+        {"a table of 10,001 entries", packed("<key>gkdmmbb36ddk</key><dict>" + doneFlags + "</dict>"), "58"},
+        {"a key/value store beyond 2 MB",
+         packed("<key>gkdmmbb36ddk_2</key><dict>" +
+                repeated("<key>s</key><string>" + std::string(4000, 's') + "</string>", 600) + "</dict>"),
+         "58"},
+        {"a text unpacking beyond 32 MiB", packed("<key>x</key><string>s</string>" + std::string(33u << 20, ' ')),
+         "58"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.profile.empty()) << c.fault;
+        EXPECT_EQ(server(1).call("profile/upload", token, {{"udid", "b"}, {"profile", c.profile}}),
+                  json({{"error", {{"code", c.code}}}}))
+            << c.fault;
+    }
+    EXPECT_EQ(server(0).call("profile/download", token, {{"device_udid", "a"}}).value("profile", ""), kept)
+        << "a refused profile replaced the stored one";
+    // The game's own packing of a profile is stored as it came.
+    const std::string own = packed("<key>vkzbdata</key><array><dict/></array>");
+    ASSERT_TRUE(server(1).call("profile/upload", token, {{"udid", "b"}, {"profile", own}}).contains("lastUlTs"));
+    EXPECT_EQ(server(0).call("profile/download", token, {{"device_udid", "b"}}).value("profile", ""), own);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, ServerLimitsTest, ::testing::ValuesIn(kSetups),

@@ -54,6 +54,8 @@ public:
     virtual std::unique_ptr<Store> open(std::string& error) = 0;
     // Runs SQL on the database outside any store.
     virtual void sql(const std::string& text) = 0;
+    // The first column of the first row a query gives, as text ("" when none).
+    virtual std::string value(const std::string& query) = 0;
 };
 
 class SqliteHome : public EngineHome {
@@ -72,6 +74,18 @@ public:
         sqlite3_free(message);
         sqlite3_close(db);
     }
+    std::string value(const std::string& query) override {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open((_dir + "state.db").c_str(), &db) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                if (const unsigned char* text = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(text);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
 
 private:
     std::string _dir;
@@ -87,6 +101,7 @@ public:
         return gameserver::store::openPostgresStore(_db.conninfo(), error);
     }
     void sql(const std::string& text) override { _db.query(text); }
+    std::string value(const std::string& query) override { return _db.query(query); }
 
 private:
     PostgresTestDatabase _db;
@@ -278,6 +293,60 @@ TEST_P(StoreTest, RowsAreKeptAsWrittenAndFoundByTheirKeys) {
 
 // A score is kept only when higher; a rank counts the names above; the
 // size counts names, not submissions.
+// A large profile given with its write (writeAs) is made durable apart from
+// the transaction, which writes only a small row naming it: it reads back
+// whole (alone and in a walk over every profile), counts in the sizes, is
+// replaced and removed as any profile, and one whose write is undone leaves
+// the stored one as it was.
+TEST_P(StoreTest, ALargeProfileIsWrittenApartFromItsRowAndReadBackWhole) {
+    ASSERT_TRUE(write([](Transaction& t) { return t.putUser(userRow("u")); }));
+    const long long stateBefore = readValue<long long>([](Reader& r, long long& n) { return r.stateBytes(n); });
+    auto storeProfile = [&](const std::string& literal, bool undo) {
+        Store::WriteKind kind;
+        kind.user = "u";
+        kind.profile = &literal;
+        return store->writeAs(kind, [&](Transaction& t) {
+            Status s = t.setProfile("u", literal, static_cast<long long>(literal.size()) - 2);
+            return s && undo ? Status::failure("undone") : s;
+        });
+    };
+    auto stored = [&] {
+        return readValue<std::optional<std::string>>(
+            [](Reader& r, std::optional<std::string>& out) { return r.profile("u", out); });
+    };
+    const std::string first = "\"" + std::string(3u << 20, 'a') + "\"";
+    const std::string second = "\"" + std::string((1u << 20) + 17, 'b') + "\"";
+    ASSERT_TRUE(storeProfile(first, false));
+    EXPECT_EQ(home->value("SELECT count(*) FROM profiles WHERE length(literal) > 1000"), "0")
+        << "the profile went into its row";
+    EXPECT_TRUE(stored() == first);
+    EXPECT_EQ(profileBytes(), static_cast<long long>(first.size()) - 2);
+    const long long stateAfter = readValue<long long>([](Reader& r, long long& n) { return r.stateBytes(n); });
+    EXPECT_GE(stateAfter - stateBefore, static_cast<long long>(first.size())) << "the profile was not counted";
+    EXPECT_LT(stateAfter - stateBefore, static_cast<long long>(first.size()) + 65536);
+
+    EXPECT_FALSE(storeProfile(second, true));
+    EXPECT_TRUE(stored() == first) << "an undone write replaced the profile";
+    ASSERT_TRUE(storeProfile(second, false));
+    reopen();
+    EXPECT_TRUE(stored() == second);
+    EXPECT_EQ(profileBytes(), static_cast<long long>(second.size()) - 2);
+    int walked = 0;
+    ASSERT_TRUE(store->read([&](Reader& r) {
+        return r.eachProfile([&](const std::string& user, const std::string& literal) {
+            walked += user == "u" && literal == second ? 1 : 100;
+            return true;
+        });
+    }));
+    EXPECT_EQ(walked, 1);
+    ASSERT_TRUE(write([](Transaction& t) { return t.removeUser("u"); }));
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(profileBytes(), 0);
+    EXPECT_LT(readValue<long long>([](Reader& r, long long& n) { return r.stateBytes(n); }), stateBefore + 65536)
+        << "the removed profile is still counted";
+    EXPECT_EQ(home->value("SELECT count(*) FROM profile_parts"), "0") << "parts of a removed profile stayed";
+}
+
 TEST_P(StoreTest, ScoresRiseOnlyAndRanksCountTheNamesAbove) {
     struct Case {
         const char* player;
@@ -413,7 +482,11 @@ TEST_P(StoreTest, RanksAgreeWithCountingEveryNameAbove) {
     // A database from before the buckets gets them from its rows.
     store->close();
     home->sql("DROP TABLE score_buckets");
-    home->sql("DELETE FROM schema_version WHERE version = 2");
+    home->sql("ALTER TABLE profiles DROP COLUMN file");
+    home->sql("ALTER TABLE profiles DROP COLUMN file_bytes");
+    home->sql("DELETE FROM totals WHERE name = 'profile_file_bytes'");
+    home->sql("DROP TABLE profile_parts");
+    home->sql("DELETE FROM schema_version WHERE version >= 2");
     std::string error;
     store = home->open(error);
     ASSERT_TRUE(store) << error;

@@ -1,6 +1,7 @@
 #include "tools/gameserver/GameServer.h"
 
 #include "game/core/profile/ProfileLimits.h"
+#include "game/core/profile/ProfileScan.h"
 #include "tools/gameserver/Leaderboard.h"
 #include "tools/gameserver/RequestChecks.h"
 #include "tools/gameserver/Rules.h"
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace gameserver {
 
@@ -96,6 +99,12 @@ struct GameServer::Impl {
     std::atomic<bool> ready{false};
     std::mutex sweepMutex;
     long long lastSweep = LLONG_MIN;
+    // The user of each session token seen lately, so that a write names its
+    // user to the store before it runs (a stale entry only costs the
+    // store's grouping of one user's writes, never a wrong answer: the
+    // route finds the user from the session again).
+    std::mutex sessionUsersMutex;
+    std::unordered_map<std::string, std::string> sessionUsers;
 
     // One game request being handled, inside one read or one transaction.
     struct Call {
@@ -115,6 +124,9 @@ struct GameServer::Impl {
         bool newUser = false;                // the request makes a user: counted against the limit once written
         const std::string* upload = nullptr; // an uploaded profile's JSON literal
         bool uploadTooLarge = false;
+        // Why the game would refuse the uploaded profile on download (None:
+        // it takes it back).
+        qm::ProfileRefusal uploadRefusal = qm::ProfileRefusal::None;
         std::shared_ptr<const std::string> replyBody; // a reply made already (a profile download)
 
         store::Transaction& writer() {
@@ -142,6 +154,15 @@ struct GameServer::Impl {
         db.reset();
         if (!temporaryDatabase.empty()) {
             for (const char* suffix : {"", "-wal", "-shm"}) ::unlink((temporaryDatabase + suffix).c_str());
+            // The files of large profiles beside it.
+            const std::string folder = temporaryDatabase + "-profiles";
+            if (DIR* dir = ::opendir(folder.c_str())) {
+                while (const dirent* e = ::readdir(dir))
+                    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                        ::unlink((folder + "/" + e->d_name).c_str());
+                ::closedir(dir);
+            }
+            ::rmdir(folder.c_str());
             temporaryDatabase.clear();
         }
     }
@@ -375,6 +396,11 @@ struct GameServer::Impl {
         const std::string& udid = textMember(call.body, "udid");
         if (call.uploadTooLarge) fail(kProfileTooLarge);
         if (!call.upload) fail(kBadRequest); // no profile, not text, or empty
+        // What the game would refuse to take back is not kept, with the code
+        // whose text in the game's table says why: no profile of the game's
+        // (damaged), or one beyond a limit of a profile.
+        if (call.uploadRefusal == qm::ProfileRefusal::Damaged) fail(kBadRequest);
+        if (call.uploadRefusal != qm::ProfileRefusal::None) fail(kProfileTooLarge);
         store::Transaction& tx = call.writer();
         json& me = *call.user;
         // The bytes of the profile itself (its JSON text without the quotes).
@@ -790,6 +816,32 @@ struct GameServer::Impl {
         }
     }
 
+    // The user of the body's session as last seen ("" when not known).
+    std::string sessionUser(const json& body) {
+        if (!body.is_object()) return "";
+        auto token = body.find("sessionToken");
+        if (token == body.end() || !token->is_string()) return "";
+        std::lock_guard<std::mutex> lock(sessionUsersMutex);
+        auto found = sessionUsers.find(token->get_ref<const std::string&>());
+        return found == sessionUsers.end() ? std::string() : found->second;
+    }
+    void rememberSessionUser(const std::string& token, const std::string& userId) {
+        constexpr size_t kRemembered = 20000; // a few megabytes at most
+        std::lock_guard<std::mutex> lock(sessionUsersMutex);
+        if (sessionUsers.size() >= kRemembered && !sessionUsers.count(token)) sessionUsers.clear();
+        sessionUsers[token] = userId;
+    }
+
+    // The game's own check of a downloaded profile (its unpacking, which
+    // holds every limit of a profile), on an uploaded one.
+    qm::ProfileRefusal uploadRefusal(const std::string& packed) const {
+        const qm::UnpackedProfile checked =
+            qm::unpackProfileText(packed, kMaxPackedProfileBytes, qm::kMaxUnpackedProfileBytes, nullptr);
+        if (checked.refusal != qm::ProfileRefusal::None)
+            log("refused a profile upload the game would not take back: " + checked.why);
+        return checked.refusal;
+    }
+
     HttpReply game(const Route& route, const RecordedRequest& req, int& code) {
         // Nesting is bounded before parsing: the game's bodies are flat, and
         // a parser that builds the objects recurses once per level.
@@ -804,6 +856,9 @@ struct GameServer::Impl {
         // again as JSON would take as long.
         std::string upload;
         bool haveUpload = false, uploadTooLarge = false;
+        // Checked here, before any transaction: unpacking megabytes holds up
+        // no other player's write.
+        qm::ProfileRefusal refusal = qm::ProfileRefusal::None;
         json body;
         size_t begin = 0, end = 0;
         if (route.handler == &Impl::doProfileUpload && topLevelString(req.body, "profile", begin, end) &&
@@ -811,7 +866,14 @@ struct GameServer::Impl {
             if (end - begin - 2 > kMaxPackedProfileBytes) {
                 uploadTooLarge = true;
             } else if (end - begin > 2) {
-                upload = req.body.substr(begin, end - begin);
+                // Checked without its quotes, which are put around it after
+                // in the room kept for them (no second copy of megabytes).
+                const size_t n = end - begin - 2;
+                upload.reserve(n + 2);
+                upload.assign(req.body, begin + 1, n);
+                refusal = uploadRefusal(upload);
+                upload.insert(upload.begin(), '"');
+                upload.push_back('"');
                 haveUpload = true;
             }
             std::string rest;
@@ -828,6 +890,7 @@ struct GameServer::Impl {
                 if (text.size() > kMaxPackedProfileBytes) {
                     uploadTooLarge = true;
                 } else {
+                    refusal = uploadRefusal(text);
                     upload = dumpJson(*profile);
                     haveUpload = true;
                 }
@@ -841,19 +904,25 @@ struct GameServer::Impl {
             Call call(body, reader, tx);
             call.upload = haveUpload ? &upload : nullptr;
             call.uploadTooLarge = uploadTooLarge;
+            call.uploadRefusal = refusal;
             error = 0;
             store::Status s = runRoute(route, call, result, error);
             replyBody = std::move(call.replyBody);
+            if (!call.token.empty() && !call.userId.empty()) rememberSessionUser(call.token, call.userId);
             return s;
         };
         // A large profile is committed apart from other players' writes.
-        const bool bulky = haveUpload && upload.size() > kBulkyProfileBytes;
+        const bool storesProfile = haveUpload && refusal == qm::ProfileRefusal::None;
+        store::Store::WriteKind kind;
+        kind.bulky = storesProfile && upload.size() > kBulkyProfileBytes;
+        kind.profile = storesProfile ? &upload : nullptr;
+        if (route.writes && route.needsSession) kind.user = sessionUser(body);
         auto writeWork = [&](store::Transaction& tx) { return run(tx, &tx); };
         store::Status status;
         if (!route.writes)
             status = db->read([&](store::Reader& reader) { return run(reader, nullptr); });
         else
-            status = bulky ? db->writeBulky(writeWork) : db->write(writeWork);
+            status = db->writeAs(kind, writeWork);
         if (error) {
             code = error;
             return jsonReply(200, "OK", errorObject(error));

@@ -10,6 +10,7 @@
 // --pid point it at a server that is already running instead.
 
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/SampleProfile.h"
 #include "tools/localhttp/LocalHttpServer.h"
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,7 @@ const char* const kUsage =
     "                       big-profiles  8 clients upload and download --heavy-bytes profiles\n"
     "                       big-uploads   --heavy-count uploads of --heavy-bytes at once (memory budget)\n"
     "                       two-uploaders two clients upload --heavy-bytes profiles back to back\n"
+    "                       one-user      --heavy-count connections send orders of one account back to back\n"
     "                       slow-readers  --heavy-count downloads of a --heavy-bytes profile never read\n"
     "                       many-names    new leaderboard names until --heavy-count are on the board\n"
     "                       idle-hog      one address holds --heavy-count idle connections, reopening them\n"
@@ -284,8 +286,9 @@ private:
                                       {"bindId", "load" + std::to_string(_index) + "@example.com"},
                                       {"udid", "load-device"},
                                       {"bindPassword", "0123456789ABCDEF0123456789ABCDEF"}}));
-        std::string profile = "round " + std::to_string(round) + " of client " + std::to_string(_index) + " ";
-        profile.resize(std::max(profile.size(), _options.profileBytes), 'p');
+        // A profile the game takes back (the server refuses any other).
+        const std::string profile = gameserver::sampleProfile(
+            "round " + std::to_string(round) + " of client " + std::to_string(_index), _options.profileBytes);
         // After an upload without a reply the server may hold either
         // profile: only an acknowledged one is checked.
         bool acknowledged =
@@ -425,13 +428,37 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                     }
                 });
         }
+    } else if (o.heavy == "one-user") {
+        // One player's account written from many connections at once (a
+        // device and its retries, or several devices of one account): each
+        // sends orders of its own back to back.
+        auto token = std::make_shared<std::string>();
+        auto ready = std::make_shared<std::atomic<bool>>(false);
+        for (int sender = 0; sender < o.heavyCount; ++sender)
+            heavyThread(threads, [=, &totals] {
+                Connection c(port);
+                if (sender == 0) {
+                    *token = newPlayer(c);
+                    *ready = true;
+                }
+                while (!*ready && running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                for (long long n = 0; running(); ++n)
+                    heavyCall(
+                        c, totals, "/account/jewelConsume",
+                        sessionBody(*token, {{"jewel_nums", 1},
+                                             {"order_id", "s" + std::to_string(sender) + "-" + std::to_string(n)}})
+                            .dump());
+            });
     } else if (o.heavy == "big-profiles") {
         for (int i = 0; i < 8; ++i)
             heavyThread(threads, [=, &totals] {
                 Connection c(port);
                 const std::string token = newPlayer(c);
                 const std::string upload =
-                    sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i)}}).dump();
+                    sessionBody(token,
+                                {{"udid", "heavy"},
+                                 {"profile", gameserver::sampleProfile("heavy " + std::to_string(i), o.heavyBytes)}})
+                        .dump();
                 const std::string download = sessionBody(token, {{"device_udid", "heavy"}}).dump();
                 for (int n = 0; running(); ++n) {
                     const long long before = totals.heavyDone;
@@ -449,7 +476,10 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                 Connection c(port);
                 const std::string token = newPlayer(c);
                 const std::string upload =
-                    sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i)}}).dump();
+                    sessionBody(token,
+                                {{"udid", "heavy"},
+                                 {"profile", gameserver::sampleProfile("heavy " + std::to_string(i), o.heavyBytes)}})
+                        .dump();
                 while (running()) heavyCall(c, totals, "/profile/upload", upload);
             });
     } else if (o.heavy == "big-uploads" || o.heavy == "slow-readers") {
@@ -459,7 +489,9 @@ void startHeavy(const Options& o, uint16_t port, Totals& totals, Clock::time_poi
                 Connection c(port);
                 const std::string token = newPlayer(c);
                 const std::string upload =
-                    sessionBody(token, {{"udid", "heavy"}, {"profile", std::string(o.heavyBytes, 'A' + i % 26)}})
+                    sessionBody(token,
+                                {{"udid", "heavy"},
+                                 {"profile", gameserver::sampleProfile("heavy " + std::to_string(i), o.heavyBytes)}})
                         .dump();
                 // Uploads refused for want of room are sent again until the time is up.
                 while (running()) {
@@ -776,7 +808,8 @@ int main(int argc, char** argv) {
             options.heavy = value();
             ok = options.heavy == "duplicates" || options.heavy == "big-profiles" || options.heavy == "big-uploads" ||
                  options.heavy == "slow-readers" || options.heavy == "many-names" || options.heavy == "idle-hog" ||
-                 options.heavy == "busy-hog" || options.heavy == "upload-hog" || options.heavy == "two-uploaders";
+                 options.heavy == "busy-hog" || options.heavy == "upload-hog" || options.heavy == "two-uploaders" ||
+                 options.heavy == "one-user";
         } else if (arg == "--heavy-bytes")
             ok = number(value(), 1, 64 << 20, n), options.heavyBytes = static_cast<size_t>(n);
         else if (arg == "--prefill")
@@ -825,6 +858,11 @@ int main(int argc, char** argv) {
         }
         if (options.prefill > 0) {
             writePrefill(dir, options.prefill, options.prefillAccounts);
+            args.push_back("--rules");
+            args.push_back(dir + "/rules.json");
+        } else if (options.heavy == "one-user") {
+            // The account takes every order the run sends.
+            std::ofstream(dir + "/rules.json") << json({{"limits", {{"ordersPerPlayer", 100000000}}}}).dump();
             args.push_back("--rules");
             args.push_back(dir + "/rules.json");
         }
@@ -929,9 +967,10 @@ int main(int argc, char** argv) {
     if (!options.heavy.empty()) {
         auto& h = totals.heavyLatencies;
         std::sort(h.begin(), h.end());
-        std::printf("heavy %s: %lld answered, %lld refused or failed, p50 %.1f ms, max %.1f ms\n",
-                    options.heavy.c_str(), totals.heavyDone.load(), totals.heavyRefused.load(),
-                    h.empty() ? 0.0 : h[h.size() / 2], h.empty() ? 0.0 : h.back());
+        std::printf("heavy %s: %lld answered (%.0f/s), %lld refused or failed, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                    options.heavy.c_str(), totals.heavyDone.load(), totals.heavyDone.load() / seconds,
+                    totals.heavyRefused.load(), h.empty() ? 0.0 : h[h.size() / 2],
+                    h.empty() ? 0.0 : h[std::min(h.size() - 1, h.size() * 99 / 100)], h.empty() ? 0.0 : h.back());
     }
     std::printf("failed %lld, lost %lld\n", totals.failed, totals.lost);
     std::printf("server RSS peak %.1f MB (high-water mark %.1f MB)\n", peakRss / 1024.0, hwm / 1024.0);

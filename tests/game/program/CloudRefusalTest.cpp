@@ -1,7 +1,8 @@
 // A cloud save the game refuses, as a player meets it: another device of the
-// same account (or a forger) put a profile on the game server that is
-// damaged, too large or holds too many zombies; the player opens the cloud
-// panel and taps download. The dialog says which it was, the log says why
+// same account (or a forger) put a profile on a game server that is damaged,
+// too large or holds too many zombies (the server of now refuses such an
+// upload; an older one kept it); the player opens the cloud panel and taps
+// download. The dialog says which it was, the log says why
 // once, and nothing of the local game changes.
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "game/ui/widgets/ButtonData.h"
 #include "game/ui/widgets/PopupController.h"
 #include "game/program/ProgramTestSupport.h"
+#include "tools/gameserver/store/SqliteStore.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -53,6 +55,23 @@ long uploadAsAnotherDevice(const std::string& packed) {
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return status;
+}
+
+// The account's stored profile replaced in the server's database, as an
+// older server that took any upload left it.
+void keepOnServer(const std::string& statePath, const std::string& packed) {
+    std::string error;
+    auto db = gameserver::store::openSqliteStore(statePath, error);
+    ASSERT_TRUE(db) << error;
+    std::string user;
+    const std::string token = QMStorageCloud::getInstance()->sessionToken;
+    ASSERT_TRUE(db->read([&](gameserver::store::Reader& r) { return r.sessionUser(token, user); }));
+    ASSERT_FALSE(user.empty());
+    const std::string literal = nlohmann::json(packed).dump();
+    ASSERT_TRUE(db->write([&](gameserver::store::Transaction& t) {
+        return t.setProfile(user, literal, static_cast<long long>(literal.size()) - 2);
+    }));
+    db->close();
 }
 
 // The close button of a popup, as drawn.
@@ -94,7 +113,8 @@ TEST_F(CloudRefusal, TheDialogSaysWhatWasRefusedAndTheLogWhyOnce) {
     gx::ValueMap tooManyZombies = local;
     tooManyZombies["vkzbdata"] = gx::Value(gx::ValueVector(50001, gx::Value(gx::ValueMap())));
     tooManyZombies["dkkkvdnhgjtd"].asValueMap()["gndjeud5"] = gx::Value(level + 10);
-    std::string large, zombies;
+    std::string large, zombies, own;
+    ASSERT_TRUE(qm::SaveLoadWrapper::packProfile(local, own));
     ASSERT_TRUE(qm::SaveLoadWrapper::packProfile(tooLarge, large));
     ASSERT_TRUE(qm::SaveLoadWrapper::packProfile(tooManyZombies, zombies));
     const struct {
@@ -108,7 +128,8 @@ TEST_F(CloudRefusal, TheDialogSaysWhatWasRefusedAndTheLogWhyOnce) {
     };
 
     for (const auto& c : cases) {
-        ASSERT_EQ(uploadAsAnotherDevice(c.packed), 200) << c.what << "\n" << serverText();
+        ASSERT_EQ(uploadAsAnotherDevice(own), 200) << c.what << "\n" << serverText();
+        ASSERT_NO_FATAL_FAILURE(keepOnServer(serverStatePath(), c.packed)) << c.what;
         // The player opens the cloud panel from the settings and downloads.
         MainMenu* menu = mainMenu();
         ASSERT_NE(menu, nullptr);

@@ -153,6 +153,8 @@ void ProgramTest::SetUp() {
     _serverFolder = makeTempDir("program_server");
     ASSERT_FALSE(_serverFolder.empty());
     gameserver::ServerOptions options;
+    // A database a test may reach (serverStatePath), removed with the folder.
+    options.stateFile = _serverFolder + "state.db";
     const std::string rules = serverRules();
     if (!rules.empty()) {
         options.rulesFile = _serverFolder + "rules.json";

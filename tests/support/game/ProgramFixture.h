@@ -207,6 +207,10 @@ protected:
     std::vector<std::string> logLines() const;
     int logCount(const std::string& text) const;
 
+    // The server's SQLite database (its rows as a test leaves them beside
+    // the server: a state an older server kept).
+    std::string serverStatePath() const { return _serverFolder + "state.db"; }
+
     // The server's log lines so far, and how many name the path.
     std::vector<std::string> serverLog() const { return server.log(); }
     int serverCalls(const std::string& path) const { return server.calls(path); }

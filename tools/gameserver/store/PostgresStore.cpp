@@ -12,9 +12,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <map>
+#include <random>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -176,7 +178,8 @@ long long profileRowBytes(const std::string& userId, const std::string& literal)
     return 60 + 2 * static_cast<long long>(userId.size()) + static_cast<long long>(literal.size());
 }
 // octet_length of a value kept out of line reads its stored length only.
-const char* const kProfileRowBytesSql = "(60 + 2 * octet_length(user_id) + octet_length(literal))";
+// A profile kept in parts counts its parts' bytes as if they were in the row.
+const char* const kProfileRowBytesSql = "(60 + 2 * octet_length(user_id) + octet_length(literal) + file_bytes)";
 long long scoreRowBytes(const std::string& player) {
     return 80 + 2 * static_cast<long long>(player.size());
 }
@@ -194,7 +197,40 @@ const std::string kDeleteSessionsOfSized =
 const std::string kDeleteOrdersOfSized =
     std::string("DELETE FROM orders WHERE user_id = $1 RETURNING ") + kOrderRowBytesSql;
 const std::string kSelectProfileSized =
-    std::string("SELECT bytes, ") + kProfileRowBytesSql + " FROM profiles WHERE user_id = $1 FOR UPDATE";
+    std::string("SELECT bytes, ") + kProfileRowBytesSql + ", file FROM profiles WHERE user_id = $1 FOR UPDATE";
+
+// A profile longer than this is written in parts, each committed on its own
+// before the small row that names them: a commit of megabytes would flush
+// them all to the log at once, and every other commit of the database
+// server waits for that flush.
+const size_t kPartedProfileBytes = 256u << 10;
+const size_t kPartBytes = 512u << 10;
+// Parts no row names are a write under way (or one killed before its
+// commit) for this long, and removed at a start after it.
+const long long kStrayPartSeconds = 3600;
+const char* const kInsertPart = "INSERT INTO profile_parts (file, n, data, written) VALUES ($1, $2, $3, $4)";
+const char* const kDeleteParts = "DELETE FROM profile_parts WHERE file = $1";
+const char* const kSelectParts = "SELECT string_agg(data, '' ORDER BY n), count(*) FROM profile_parts WHERE file = $1";
+const char* const kDeleteStrayParts = "DELETE FROM profile_parts p WHERE written < $1 AND NOT EXISTS "
+                                      "(SELECT 1 FROM profiles WHERE file = p.file)";
+const char* const kSelectStoredProfile = "SELECT literal, file FROM profiles WHERE user_id = $1";
+const char* const kSelectEachStoredProfile = "SELECT user_id, literal, file FROM profiles ORDER BY user_id";
+const char* const kUpsertProfileInRow =
+    "INSERT INTO profiles (user_id, literal, bytes, file, file_bytes) VALUES ($1, $2, $3, '', 0) "
+    "ON CONFLICT (user_id) DO UPDATE SET literal = excluded.literal, bytes = excluded.bytes, file = '', "
+    "file_bytes = 0";
+const char* const kUpsertProfileInParts =
+    "INSERT INTO profiles (user_id, literal, bytes, file, file_bytes) VALUES ($1, '', $2, $3, $4) "
+    "ON CONFLICT (user_id) DO UPDATE SET literal = '', bytes = excluded.bytes, file = excluded.file, "
+    "file_bytes = excluded.file_bytes";
+
+// A profile written in parts before its write ran: the literal the write
+// gives setProfile, the parts' name, and whether a row now names them.
+struct Parted {
+    const std::string* literal = nullptr;
+    std::string file;
+    bool used = false;
+};
 // The state's size of a database that was written before the counter.
 const std::string kMeasureState =
     std::string("SELECT (SELECT coalesce(sum") + kUserRowBytesSql + ", 0) FROM users) + (SELECT coalesce(sum" +
@@ -429,6 +465,8 @@ public:
     }
     bool statementFailed() const { return _failed; }
     const std::string& failure() const { return _failure; }
+    // The profile the write under way wrote in parts (null: none).
+    void setParted(Parted* parted) { _parted = parted; }
 
     bool changesTotals() const {
         for (const auto& [name, delta] : _batch)
@@ -505,9 +543,15 @@ public:
     Status profile(const std::string& userId, std::optional<std::string>& literal) override {
         literal.reset();
         Result r;
-        Status s = run(schema::kSelectProfile, {userId}, r);
-        if (s && PQntuples(r.get()) > 0) literal = text(r.get(), 0, 0);
-        return s;
+        Status s = run(kSelectStoredProfile, {userId}, r);
+        if (!s || PQntuples(r.get()) == 0) return s;
+        const std::string file = text(r.get(), 0, 1);
+        if (file.empty()) {
+            literal = text(r.get(), 0, 0);
+            return s;
+        }
+        literal.emplace();
+        return parts(file, *literal);
     }
     Status profileBytes(long long& out) override { return total(schema::kTotalProfileBytes, out); }
 
@@ -577,8 +621,15 @@ public:
         });
     }
     Status eachProfile(const std::function<bool(const std::string&, const std::string&)>& visit) override {
-        return each(schema::kSelectEachProfile,
-                    [&](const PGresult* r, int i) { return visit(text(r, i, 0), text(r, i, 1)); });
+        Status partsRead;
+        Status s = each(kSelectEachStoredProfile, [&](const PGresult* r, int i) {
+            const std::string file = text(r, i, 2);
+            if (file.empty()) return visit(text(r, i, 0), text(r, i, 1));
+            std::string literal;
+            partsRead = parts(file, literal);
+            return partsRead.ok() && visit(text(r, i, 0), literal);
+        });
+        return s ? partsRead : s;
     }
     Status eachScore(const std::function<bool(const ScoreRow&)>& visit) override {
         return each(schema::kSelectEachScore, [&](const PGresult* r, int i) {
@@ -646,12 +697,23 @@ public:
 
     Status setProfile(const std::string& userId, const std::string& literal, long long bytes) override {
         long long before = 0, rowBefore = 0;
-        Status s = storedProfileBytes(userId, before, rowBefore);
+        std::string fileBefore;
+        Status s = storedProfileBytes(userId, before, rowBefore, fileBefore);
         if (!s) return s;
-        Params params{userId, Param::of(literal), std::to_string(bytes)};
+        // The profile its caller wrote in parts is named by the row; any
+        // other is kept in the row.
+        const bool inParts = _parted && _parted->literal == &literal;
         Result r;
-        s = run(schema::kUpsertProfile, params, r);
+        if (inParts) {
+            s = run(kUpsertProfileInParts,
+                    {userId, std::to_string(bytes), _parted->file, std::to_string(literal.size())}, r);
+        } else {
+            s = run(kUpsertProfileInRow, {userId, Param::of(literal), std::to_string(bytes)}, r);
+        }
+        if (s && !fileBefore.empty() && fileBefore != (inParts ? _parted->file : std::string()))
+            s = run(kDeleteParts, {fileBefore}, r);
         if (s) {
+            if (inParts) _parted->used = true;
             _work[schema::kTotalProfileBytes] += bytes - before;
             grow(profileRowBytes(userId, literal) - rowBefore);
         }
@@ -659,11 +721,13 @@ public:
     }
     Status removeProfile(const std::string& userId) override {
         long long before = 0, rowBefore = 0;
-        Status s = storedProfileBytes(userId, before, rowBefore);
+        std::string fileBefore;
+        Status s = storedProfileBytes(userId, before, rowBefore, fileBefore);
         if (!s) return s;
         Result r;
         long long removed = 0;
         s = run(schema::kDeleteProfile, {userId}, r, &removed);
+        if (s && !fileBefore.empty()) s = run(kDeleteParts, {fileBefore}, r);
         if (s && removed > 0) {
             _work[schema::kTotalProfileBytes] -= before;
             grow(-rowBefore);
@@ -818,15 +882,29 @@ private:
         return s;
     }
 
-    // A stored profile's bytes and its row's size, its row locked.
-    Status storedProfileBytes(const std::string& userId, long long& bytes, long long& rowBytes) {
+    // A stored profile's bytes, its row's size and its parts' name (if
+    // any), its row locked.
+    Status storedProfileBytes(const std::string& userId, long long& bytes, long long& rowBytes, std::string& file) {
         bytes = rowBytes = 0;
+        file.clear();
         Result r;
         Status s = run(kSelectProfileSized, {userId}, r);
         if (s && PQntuples(r.get()) > 0) {
             bytes = number(r.get(), 0, 0);
             rowBytes = number(r.get(), 0, 1);
+            file = text(r.get(), 0, 2);
         }
+        return s;
+    }
+
+    // A profile's text from its parts.
+    Status parts(const std::string& file, std::string& literal) {
+        Result r;
+        Status s = run(kSelectParts, {file}, r);
+        if (!s) return s;
+        if (PQntuples(r.get()) == 0 || number(r.get(), 0, 1) == 0)
+            return Status::failure("the parts of a stored profile are missing (" + file + ")");
+        literal = text(r.get(), 0, 0);
         return s;
     }
 
@@ -857,6 +935,7 @@ private:
     std::map<long long, long long> _bucketBatch; // ... by the batch's writes kept so far
     std::map<std::string, long long> _locked;    // the counters as locked by the batch (empty: not locked)
     bool _lockedInWork = false;                  // ... locked by the write under way
+    Parted* _parted = nullptr;                   // the profile the write under way wrote in parts
     bool _failed = false;
     std::string _failure;
 };
@@ -904,10 +983,29 @@ public:
     // queued beside it go to the other connections' batches meanwhile.
     Status writeBulky(const std::function<Status(Transaction&)>& work) override { return queue(work, true); }
 
-    Status queue(const std::function<Status(Transaction&)>& work, bool alone) {
+    // The writes of one user run in one batch at a time: a batch never
+    // waits on another connection's lock of that user's row, and the other
+    // players' writes beside it go on.
+    // A large profile is written in parts first, each committed on its own
+    // on a connection of the readers' pool; the write then commits a small
+    // row among the others.
+    Status writeAs(const WriteKind& kind, const std::function<Status(Transaction&)>& work) override {
+        if (!kind.profile || kind.profile->size() <= kPartedProfileBytes) return queue(work, kind.bulky, kind.user);
+        Parted parted;
+        parted.literal = kind.profile;
+        Status s = writeParts(*kind.profile, parted.file);
+        if (s) s = queue(work, false, kind.user, &parted);
+        if (!parted.used) dropParts(parted.file);
+        return s;
+    }
+
+    Status queue(const std::function<Status(Transaction&)>& work, bool alone, const std::string& user = "",
+                 Parted* parted = nullptr) {
         Pending pending;
         pending.work = &work;
         pending.alone = alone;
+        pending.user = &user;
+        pending.parted = parted;
         std::unique_lock<std::mutex> lock(_mutex);
         if (_closing) return Status::failure("the store is closed");
         _queue.push_back(&pending);
@@ -937,8 +1035,58 @@ private:
         Status result;
         bool done = false;
         int attempts = 0;
-        bool alone = false; // committed in a batch of its own
+        bool alone = false;                // committed in a batch of its own
+        const std::string* user = nullptr; // whose rows it writes ("" when not known)
+        Parted* parted = nullptr;          // a profile it wrote in parts
     };
+
+    // The parts of a profile, each committed (and on the server's disk)
+    // before the next is sent. The name is new: 16 random bytes.
+    Status writeParts(const std::string& literal, std::string& file) {
+        static const char kHex[] = "0123456789abcdef";
+        std::random_device random;
+        file.clear();
+        for (int i = 0; i < 16; ++i) {
+            const unsigned b = random() & 0xff;
+            file += kHex[b >> 4];
+            file += kHex[b & 15];
+        }
+        std::unique_ptr<Connection> conn;
+        Status s = takeReader(conn);
+        if (!s) return s;
+        const std::string written = std::to_string(std::time(nullptr));
+        for (size_t at = 0, n = 0; s && at < literal.size(); at += kPartBytes, ++n) {
+            s = conn->begin("BEGIN; SET LOCAL synchronous_commit = on");
+            Result r;
+            if (s) s = conn->run(kInsertPart, {file, std::to_string(n), literal.substr(at, kPartBytes), written}, r);
+            if (s) {
+                s = conn->command("COMMIT");
+            } else {
+                conn->command("ROLLBACK").ok();
+            }
+        }
+        giveReader(std::move(conn));
+        if (!s) dropParts(file);
+        return s;
+    }
+    // Removes parts no row names (a write refused or failed); one that is
+    // left behind goes at a start an hour later.
+    void dropParts(const std::string& file) {
+        std::unique_ptr<Connection> conn;
+        if (!takeReader(conn)) return;
+        Result r;
+        conn->run(kDeleteParts, {file}, r).ok();
+        giveReader(std::move(conn));
+    }
+
+    // Whether a write may go in a new batch now: no batch under way holds
+    // its user.
+    bool mayRun(const Pending* p) const { return p->user->empty() || !_busyUsers.count(*p->user); }
+    bool anyFree() const {
+        for (const Pending* p : _queue)
+            if (mayRun(p)) return true;
+        return false;
+    }
 
     Status takeReader(std::unique_ptr<Connection>& conn) {
         std::unique_lock<std::mutex> lock(_poolMutex);
@@ -981,23 +1129,32 @@ private:
     void writeLoop(Connection& writer, size_t slot) {
         std::unique_lock<std::mutex> lock(_mutex);
         for (;;) {
-            _wake.wait(lock, [&] { return _closing || !_queue.empty(); });
+            _wake.wait(lock, [&] { return (_closing && _queue.empty()) || anyFree(); });
             if (_queue.empty()) return; // closing with nothing left to write
+            // In their order, leaving those of users another batch holds.
             std::vector<Pending*> batch;
-            while (!_queue.empty() && batch.size() < kMaxBatch) {
-                const bool alone = _queue.front()->alone;
-                if (alone && !batch.empty()) break;
-                batch.push_back(_queue.front());
-                _queue.pop_front();
-                if (alone) break;
+            std::vector<std::string> users;
+            for (auto it = _queue.begin(); it != _queue.end() && batch.size() < kMaxBatch;) {
+                Pending* p = *it;
+                if (!mayRun(p)) {
+                    ++it;
+                    continue;
+                }
+                if (p->alone && !batch.empty()) break;
+                batch.push_back(p);
+                it = _queue.erase(it);
+                if (p->alone) break;
             }
+            for (Pending* p : batch)
+                if (!p->user->empty() && _busyUsers[*p->user]++ == 0) users.push_back(*p->user);
             lock.unlock();
             std::vector<Pending*> again = runBatch(writer, slot, batch);
             lock.lock();
+            for (const std::string& user : users) _busyUsers.erase(user);
             // Writes that lost to another transaction go first in the next
             // batch.
             for (auto it = again.rbegin(); it != again.rend(); ++it) _queue.push_front(*it);
-            if (!again.empty()) _wake.notify_all();
+            if (!again.empty() || !users.empty()) _wake.notify_all();
             _done.notify_all();
         }
     }
@@ -1045,12 +1202,14 @@ private:
                 continue;
             }
             tx.beginWork();
+            tx.setParted(p->parted);
             Status s;
             try {
                 s = (*p->work)(tx);
             } catch (const std::exception& e) {
                 s = Status::failure(std::string("write failed: ") + e.what());
             }
+            tx.setParted(nullptr);
             // A statement that failed spoils the transaction even when the
             // write went on regardless.
             if (s && tx.statementFailed()) s = Status::failure(tx.failure());
@@ -1061,6 +1220,7 @@ private:
                 continue;
             }
             tx.dropWork();
+            if (p->parted) p->parted->used = false; // its row is undone
             healthy = writer.command("ROLLBACK TO SAVEPOINT work");
             fresh = true;
             const Conflict conflict = writer.takeConflict();
@@ -1083,7 +1243,10 @@ private:
         } else {
             writer.command("ROLLBACK").ok();
         }
-        for (Pending* p : kept) p->result = committed;
+        for (Pending* p : kept) {
+            p->result = committed;
+            if (!committed && p->parted) p->parted->used = false;
+        }
         if (!committed && writer.takeConflict() != Conflict::None) {
             // The commit itself lost to another process: nothing of the
             // batch stayed, and its writes may run again.
@@ -1112,6 +1275,8 @@ private:
     std::condition_variable _wake; // the writer: work queued or closing
     std::condition_variable _done; // callers: a batch settled
     std::deque<Pending*> _queue;
+    // The users of the batches under way (each counted once per batch).
+    std::unordered_map<std::string, int> _busyUsers;
     bool _closing = false;
     std::vector<std::thread> _writerThreads;
 
@@ -1161,6 +1326,9 @@ Status migrate(Connection& conn) {
                          ") ON CONFLICT (name) DO NOTHING",
                      {kTotalStateBytes}, r);
     }
+    // Parts of profiles no row names, long since written: writes killed
+    // before their commit.
+    if (s) s = conn.run(kDeleteStrayParts, {std::to_string(std::time(nullptr) - kStrayPartSeconds)}, r);
     for (size_t slot = 0; s && slot < kWriters; ++slot)
         s = conn.run("INSERT INTO totals (name, value) VALUES ($1, 0) ON CONFLICT (name) DO NOTHING",
                      {std::string(kTotalStateBytes) + ":" + std::to_string(slot)}, r);

@@ -92,6 +92,25 @@ const std::vector<Migration>& migrations() {
              "CREATE TABLE score_buckets (bucket BIGINT PRIMARY KEY, n BIGINT NOT NULL)",
              kFillScoreBuckets.c_str(),
          }},
+        // A large profile may be kept apart from its row, written and made
+        // durable before the small row that names it is committed (SQLite: a
+        // file beside the database, so that the one writer never writes its
+        // megabytes; PostgreSQL: parts in a table of their own, as servers
+        // sharing a database share no folder); the name and bytes, and the
+        // files' total.
+        {3,
+         {
+             "ALTER TABLE profiles ADD COLUMN file TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE profiles ADD COLUMN file_bytes BIGINT NOT NULL DEFAULT 0",
+             "INSERT INTO totals (name, value) VALUES ('profile_file_bytes', 0) ON CONFLICT (name) DO NOTHING",
+             // PostgreSQL's counterpart: the profile's text in parts, each
+             // committed on its own before the row naming them (`file`), so
+             // that no commit flushes megabytes of the log at once; `written`
+             // in seconds since the epoch, so that parts no row names are
+             // left to a write under way and removed only long after.
+             "CREATE TABLE profile_parts (file TEXT NOT NULL, n BIGINT NOT NULL, data TEXT NOT NULL, "
+             "written BIGINT NOT NULL, PRIMARY KEY (file, n))",
+         }},
     };
     return all;
 }

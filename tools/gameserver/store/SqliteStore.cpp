@@ -4,17 +4,25 @@
 
 #include <sqlite3.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace gameserver::store {
 
@@ -31,6 +39,64 @@ constexpr size_t kReaders = 64;
 // Work items one transaction takes at most, so that a caller never waits
 // for an unbounded batch.
 constexpr size_t kBatch = 256;
+// A profile longer than this is kept in a file of its own, written and
+// flushed by its caller before the writer commits the small row that names
+// it: the one writer never writes its megabytes, and other players' commits
+// never wait behind them.
+constexpr size_t kFileProfileBytes = 256u << 10;
+
+// The statements of profiles kept in files (this engine's own: the shared
+// statements keep every profile in its row).
+const char* const kSelectStoredProfile = "SELECT literal, file FROM profiles WHERE user_id = $1";
+const char* const kSelectProfileFile = "SELECT bytes, file, file_bytes FROM profiles WHERE user_id = $1";
+const char* const kUpsertProfileInRow =
+    "INSERT INTO profiles (user_id, literal, bytes, file, file_bytes) VALUES ($1, $2, $3, '', 0) "
+    "ON CONFLICT (user_id) DO UPDATE SET literal = excluded.literal, bytes = excluded.bytes, file = '', "
+    "file_bytes = 0";
+const char* const kUpsertProfileInFile =
+    "INSERT INTO profiles (user_id, literal, bytes, file, file_bytes) VALUES ($1, '', $2, $3, $4) "
+    "ON CONFLICT (user_id) DO UPDATE SET literal = '', bytes = excluded.bytes, file = excluded.file, "
+    "file_bytes = excluded.file_bytes";
+const char* const kSelectEachStoredProfile = "SELECT user_id, literal, file FROM profiles ORDER BY user_id";
+const char* const kSelectProfileFiles = "SELECT file FROM profiles WHERE file <> ''";
+const char* const kTotalFileBytes = "profile_file_bytes";
+
+// A whole file's bytes; false with errno set when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t at = 0;
+        while (ok && at < out.size()) {
+            const ssize_t n = ::read(fd, &out[at], out.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) errno = EIO; // shorter than it was
+                ok = false;
+            } else {
+                at += static_cast<size_t>(n);
+            }
+        }
+    }
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+// What one write did to the profile files: the file its caller wrote
+// (before the transaction) for the profile `literal`, and the files of the
+// rows it replaced or removed, which go once its commit is durable and no
+// read may still see them.
+struct ItemFiles {
+    const std::string* literal = nullptr;
+    std::string staged;
+    bool used = false; // a row names the staged file
+    std::vector<std::string> replaced;
+};
 
 class Connection {
 public:
@@ -202,7 +268,10 @@ UserRow userOf(const Query& q) {
 // Reads and (on the writer's connection) writes, on one connection.
 class Access final : public Transaction {
 public:
-    explicit Access(Connection& c) : _c(c) {}
+    // `folder`: where profile files are (ending in '/'); `files`: what the
+    // write under way does to them (null in a read).
+    Access(Connection& c, const std::string& folder, ItemFiles* files = nullptr)
+        : _c(c), _folder(folder), _files(files) {}
 
     Status user(const std::string& id, std::optional<UserRow>& out) override {
         return oneUser(sql::kSelectUser, id, out);
@@ -242,9 +311,18 @@ public:
 
     Status profile(const std::string& userId, std::optional<std::string>& literal) override {
         literal.reset();
-        Query q(_c, sql::kSelectProfile);
+        Query q(_c, kSelectStoredProfile);
         q.bind(1, userId);
-        if (q.next()) literal = q.text(0);
+        if (q.next()) {
+            const std::string file = q.text(1);
+            if (file.empty()) {
+                literal = q.text(0);
+            } else {
+                literal.emplace();
+                if (!readWholeFile(_folder + file, *literal))
+                    return Status::failure("profile file " + file + ": " + std::strerror(errno));
+            }
+        }
         return q.status("profile");
     }
     Status profileBytes(long long& out) override { return total(sql::kTotalProfileBytes, out); }
@@ -280,13 +358,16 @@ public:
     }
     Status leaderboardSize(long long& out) override { return total(sql::kTotalLeaderboard, out); }
 
+    // The pages in use and the profiles kept in files.
     Status stateBytes(long long& out) override {
         long long pages = 0, free = 0, size = 0;
         if (!pragma("PRAGMA page_count", pages) || !pragma("PRAGMA freelist_count", free) ||
             !pragma("PRAGMA page_size", size))
             return Status::failure(std::string("database size: ") + sqlite3_errmsg(_c.db()));
-        out = (pages - free) * size;
-        return Status::success();
+        long long files = 0;
+        Status s = total(kTotalFileBytes, files);
+        out = (pages - free) * size + files;
+        return s;
     }
 
     Status eachUser(const std::function<bool(const UserRow&)>& visit) override {
@@ -308,9 +389,17 @@ public:
         return q.status("orders");
     }
     Status eachProfile(const std::function<bool(const std::string&, const std::string&)>& visit) override {
-        Query q(_c, sql::kSelectEachProfile);
-        while (q.next())
-            if (!visit(q.text(0), q.text(1))) break;
+        Query q(_c, kSelectEachStoredProfile);
+        std::string literal;
+        while (q.next()) {
+            const std::string file = q.text(2);
+            if (file.empty()) {
+                literal = q.text(1);
+            } else if (!readWholeFile(_folder + file, literal)) {
+                return Status::failure("profile file " + file + ": " + std::strerror(errno));
+            }
+            if (!visit(q.text(0), literal)) break;
+        }
         return q.status("profiles");
     }
     Status eachScore(const std::function<bool(const ScoreRow&)>& visit) override {
@@ -372,22 +461,40 @@ public:
     }
 
     Status setProfile(const std::string& userId, const std::string& literal, long long bytes) override {
-        long long before = 0;
-        Status s = storedProfileBytes(userId, before);
+        Stored before;
+        Status s = storedProfile(userId, before);
         if (!s) return s;
-        Query q(_c, sql::kUpsertProfile);
-        q.bind(1, userId).bind(2, literal).bind(3, bytes);
-        if (!q.run()) return q.status("store profile");
-        return addTotal(sql::kTotalProfileBytes, bytes - before);
+        // The profile its caller wrote to a file is named by the row; any
+        // other is kept in the row.
+        const bool inFile = _files && _files->literal == &literal && !_files->staged.empty();
+        const long long fileBytes = inFile ? static_cast<long long>(literal.size()) : 0;
+        {
+            Query q(_c, inFile ? kUpsertProfileInFile : kUpsertProfileInRow);
+            q.bind(1, userId);
+            if (inFile)
+                q.bind(2, bytes).bind(3, _files->staged).bind(4, fileBytes);
+            else
+                q.bind(2, literal).bind(3, bytes);
+            if (!q.run()) return q.status("store profile");
+        }
+        replaced(before);
+        if (inFile) _files->used = true;
+        s = addTotal(sql::kTotalProfileBytes, bytes - before.bytes);
+        if (s) s = addTotal(kTotalFileBytes, fileBytes - before.fileBytes);
+        return s;
     }
     Status removeProfile(const std::string& userId) override {
-        long long before = 0;
-        Status s = storedProfileBytes(userId, before);
+        Stored before;
+        Status s = storedProfile(userId, before);
         if (!s) return s;
         Query q(_c, sql::kDeleteProfile);
         q.bind(1, userId);
         if (!q.run()) return q.status("remove profile");
-        return q.changes() == 1 ? addTotal(sql::kTotalProfileBytes, -before) : Status::success();
+        if (q.changes() != 1) return Status::success();
+        replaced(before);
+        s = addTotal(sql::kTotalProfileBytes, -before.bytes);
+        if (s) s = addTotal(kTotalFileBytes, -before.fileBytes);
+        return s;
     }
 
     Status raiseScore(const std::string& player, long long score, bool& raised) override {
@@ -451,12 +558,22 @@ private:
         q.run();
         return q.status("score bucket");
     }
-    Status storedProfileBytes(const std::string& userId, long long& out) {
-        out = 0;
-        Query q(_c, sql::kSelectProfileBytes);
+    // A stored profile's bytes and its file (if any).
+    struct Stored {
+        long long bytes = 0;
+        std::string file;
+        long long fileBytes = 0;
+    };
+    Status storedProfile(const std::string& userId, Stored& out) {
+        out = Stored();
+        Query q(_c, kSelectProfileFile);
         q.bind(1, userId);
-        if (q.next()) out = q.integer(0);
+        if (q.next()) out = Stored{q.integer(0), q.text(1), q.integer(2)};
         return q.status("profile size");
+    }
+    // The file of a row replaced or removed goes once the write commits.
+    void replaced(const Stored& before) {
+        if (!before.file.empty() && _files) _files->replaced.push_back(before.file);
     }
     bool pragma(const char* text, long long& out) {
         sqlite3_stmt* s = _c.statement(text);
@@ -468,6 +585,8 @@ private:
     }
 
     Connection& _c;
+    const std::string& _folder;
+    ItemFiles* _files;
 };
 
 // Brings a new or older database to the latest schema, in one transaction.
@@ -529,6 +648,10 @@ public:
             _writer.reset();
             return false;
         }
+        if (!openFolder(error)) {
+            _writer.reset();
+            return false;
+        }
         _thread = std::thread([this] { writeLoop(); });
         return true;
     }
@@ -543,19 +666,42 @@ public:
             giveReader(std::move(c));
             return Status::failure("read: " + why);
         }
+        // The profile files this read may see stay until it ends.
+        std::multiset<unsigned long long>::iterator reading;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            reading = _reads.insert(_epoch);
+        }
         Status result;
         {
-            Access access(*c);
+            Access access(*c, _folder);
             result = work(access);
         }
         if (!c->run("COMMIT", why)) c->run("ROLLBACK", why);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _reads.erase(reading);
+        }
+        removeUnseenFiles();
         giveReader(std::move(c));
         return result;
     }
 
-    Status write(const std::function<Status(Transaction&)>& work) override { return enqueue(work, false); }
+    Status write(const std::function<Status(Transaction&)>& work) override { return enqueue(work, false, nullptr); }
 
-    Status writeBulky(const std::function<Status(Transaction&)>& work) override { return enqueue(work, true); }
+    Status writeBulky(const std::function<Status(Transaction&)>& work) override { return enqueue(work, true, nullptr); }
+
+    // A large profile is written to a file of its own and flushed here, on
+    // the caller's thread; the writer then commits only the row naming it,
+    // among the small writes.
+    Status writeAs(const WriteKind& kind, const std::function<Status(Transaction&)>& work) override {
+        if (!kind.profile || kind.profile->size() <= kFileProfileBytes) return enqueue(work, kind.bulky, nullptr);
+        ItemFiles files;
+        files.literal = kind.profile;
+        Status s = writeProfileFile(*kind.profile, files.staged);
+        if (!s) return s;
+        return enqueue(work, false, &files);
+    }
 
     void close() override {
         {
@@ -566,6 +712,11 @@ public:
         }
         if (_thread.joinable()) _thread.join();
         std::lock_guard<std::mutex> lock(_mutex);
+        // No read or write is under way: the files replaced go now.
+        for (const auto& doomed : _doomed) ::unlinkat(_folderFd, doomed.second.c_str(), 0);
+        _doomed.clear();
+        if (_folderFd >= 0) ::close(_folderFd);
+        _folderFd = -1;
         _readers.clear();
         if (_writer) {
             std::string ignored;
@@ -580,17 +731,125 @@ private:
         const std::function<Status(Transaction&)>* work = nullptr;
         Status result;
         bool finished = false;
+        ItemFiles files;
     };
 
-    Status enqueue(const std::function<Status(Transaction&)>& work, bool bulky) {
+    Status enqueue(const std::function<Status(Transaction&)>& work, bool bulky, ItemFiles* files) {
         auto item = std::make_shared<Item>();
         item->work = &work;
+        if (files) item->files = std::move(*files);
         std::unique_lock<std::mutex> lock(_mutex);
-        if (_closed) return Status::failure("the database is closed");
+        if (_closed) {
+            lock.unlock();
+            if (!item->files.staged.empty()) ::unlinkat(_folderFd, item->files.staged.c_str(), 0);
+            return Status::failure("the database is closed");
+        }
         (bulky ? _bulky : _queue).push_back(item);
         _wake.notify_one();
         _done.wait(lock, [&] { return item->finished; });
         return item->result;
+    }
+
+    // The folder of profile files beside the database: made for its owner
+    // only, never through a link left in its place. Files no row names (a
+    // write killed before its commit, or after it and before the replaced
+    // file went) are removed, unless another store has the folder open (a
+    // server beside an export): a file it wrote for a commit under way is
+    // named by no row yet.
+    bool openFolder(std::string& error) {
+        const std::string folder = _path + "-profiles";
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot make the profile folder " + folder + ": " + std::strerror(errno);
+            return false;
+        }
+        _folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (_folderFd < 0 || ::fstat(_folderFd, &st) != 0 || st.st_uid != ::geteuid() || ::fchmod(_folderFd, 0700)) {
+            error = "the profile folder " + folder + " is not a folder of this user";
+            return false;
+        }
+        _folder = folder + "/";
+        if (::flock(_folderFd, LOCK_EX | LOCK_NB) != 0) return true;
+        std::unordered_set<std::string> named;
+        {
+            Query q(*_writer, kSelectProfileFiles);
+            while (q.next()) named.insert(q.text(0));
+            if (q.failed()) {
+                error = q.status("profile files").reason();
+                return false;
+            }
+        }
+        const int listFd = ::dup(_folderFd);
+        DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+        if (!dir) {
+            if (listFd >= 0) ::close(listFd);
+            error = "cannot read the profile folder " + folder + ": " + std::strerror(errno);
+            return false;
+        }
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != ".." && !named.count(name)) ::unlinkat(_folderFd, name.c_str(), 0);
+        }
+        ::closedir(dir);
+        return true;
+    }
+
+    // Writes a profile to a new file and flushes it and its name to disk.
+    Status writeProfileFile(const std::string& literal, std::string& name) {
+        name = std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count()) +
+               "-" + std::to_string(++_files);
+        const std::string part = name + ".part";
+        const int fd = ::openat(_folderFd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return Status::failure(std::string("cannot write a profile file: ") + std::strerror(errno));
+        // Written out a megabyte at a time as it goes: the commits of the
+        // database flush the file system's journal, which on ext4 first
+        // writes every dirty block it orders, so that a file's megabytes
+        // left dirty for one final flush would hold up the commits beside it.
+        constexpr size_t kChunk = 1u << 20;
+        bool ok = true;
+        for (size_t at = 0; ok && at < literal.size();) {
+            const size_t end = std::min(literal.size(), at + kChunk);
+            const size_t start = at;
+            while (ok && at < end) {
+                const ssize_t n = ::write(fd, literal.data() + at, end - at);
+                if (n < 0 && errno == EINTR) continue;
+                ok = n > 0;
+                if (ok) at += static_cast<size_t>(n);
+            }
+            if (ok)
+                (void)::sync_file_range(fd, static_cast<off_t>(start), static_cast<off_t>(end - start),
+                                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                            SYNC_FILE_RANGE_WAIT_AFTER);
+        }
+        ok = ok && ::fsync(fd) == 0;
+        int saved = errno;
+        ok = ::close(fd) == 0 && ok;
+        if (ok) ok = ::renameat(_folderFd, part.c_str(), _folderFd, name.c_str()) == 0;
+        if (ok) ok = ::fsync(_folderFd) == 0;
+        if (!ok) {
+            if (saved == 0) saved = errno;
+            ::unlinkat(_folderFd, part.c_str(), 0);
+            ::unlinkat(_folderFd, name.c_str(), 0);
+            return Status::failure(std::string("cannot write a profile file: ") + std::strerror(saved ? saved : EIO));
+        }
+        return Status::success();
+    }
+
+    // Files replaced by a commit go once every read that began before it
+    // has ended (a read that began after it sees the rows that replaced
+    // them).
+    void removeUnseenFiles() {
+        std::vector<std::string> gone;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            while (!_doomed.empty() && (_reads.empty() || *_reads.begin() >= _doomed.front().first)) {
+                gone.push_back(std::move(_doomed.front().second));
+                _doomed.pop_front();
+            }
+        }
+        for (const auto& name : gone) ::unlinkat(_folderFd, name.c_str(), 0);
     }
 
     std::unique_ptr<Connection> takeReader() {
@@ -647,6 +906,7 @@ private:
             }
             lock.unlock();
             runBatch(batch);
+            settleFiles(batch);
             lock.lock();
             for (auto& item : batch) item->finished = true;
             _done.notify_all();
@@ -670,7 +930,7 @@ private:
                 continue;
             }
             {
-                Access access(c);
+                Access access(c, _folder, &item.files);
                 item.result = (*item.work)(access);
             }
             if (!item.result.ok() && !c.run("ROLLBACK TO item", why)) {
@@ -691,7 +951,39 @@ private:
         }
     }
 
+    // After a batch: the files of rows its commit replaced wait for the
+    // reads that may still see them; a file no committed row names (its
+    // write undone or the commit failed) goes at once.
+    void settleFiles(const std::vector<std::shared_ptr<Item>>& batch) {
+        std::vector<std::string> unused;
+        bool doomed = false;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ++_epoch;
+            for (const auto& item : batch) {
+                ItemFiles& f = item->files;
+                if (item->result.ok()) {
+                    for (auto& name : f.replaced) _doomed.emplace_back(_epoch, std::move(name));
+                    doomed = doomed || !f.replaced.empty();
+                    if (!f.staged.empty() && !f.used) unused.push_back(f.staged);
+                } else if (!f.staged.empty()) {
+                    unused.push_back(f.staged);
+                }
+            }
+        }
+        for (const auto& name : unused) ::unlinkat(_folderFd, name.c_str(), 0);
+        if (doomed) removeUnseenFiles();
+    }
+
     std::string _path;
+    std::string _folder; // the profile files' folder, ending in '/'
+    int _folderFd = -1;
+    std::atomic<unsigned long long> _files{0};
+    // Reads under way by the count of commits before they began, and files
+    // that go once no read that began before their commit is left.
+    unsigned long long _epoch = 0;
+    std::multiset<unsigned long long> _reads;
+    std::deque<std::pair<unsigned long long, std::string>> _doomed;
     std::unique_ptr<Connection> _writer;
     std::thread _thread;
     std::mutex _mutex;

@@ -184,6 +184,28 @@ public:
     // that do nothing apart keep this default.)
     virtual Status writeBulky(const std::function<Status(Transaction&)>& work) { return write(work); }
 
+    // What a write is, as far as an engine may commit it otherwise. (Added
+    // after the first version, with writeAs.)
+    struct WriteKind {
+        // The user whose rows the write changes ("" when not known): an
+        // engine that commits batches on several connections at once runs
+        // the writes of one user in one batch at a time, so that no batch
+        // waits for another's lock on that user's rows.
+        std::string user;
+        // It writes megabytes (see writeBulky).
+        bool bulky = false;
+        // The profile literal the write gives `setProfile` (that very string),
+        // when it stores one: an engine may make its bytes durable before the
+        // transaction (SQLite: a file of its own beside the database, flushed
+        // to disk), so that the transaction writes only a small row.
+        const std::string* profile = nullptr;
+    };
+    // As `write`, for a write of this kind. (Added after the first version:
+    // engines that do nothing with the kind keep this default.)
+    virtual Status writeAs(const WriteKind& kind, const std::function<Status(Transaction&)>& work) {
+        return kind.bulky ? writeBulky(work) : write(work);
+    }
+
     // Ends every thread and connection; later calls fail. Waits for writes
     // under way.
     virtual void close() = 0;
