@@ -26,6 +26,7 @@
 #include "game/world/zombies/Zombie.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
+#include "support/game/ProgramSight.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -263,20 +264,10 @@ TEST_F(HudInPlay, WhenEveryZombieEscapesTheObjectivesBarStaysEmpty) {
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getControls()->getObjectivesBar(); }, 20));
     GameplayProgressBar* objectives = level->getControls()->getObjectivesBar();
-    const auto scared = [level] {
-        for (const auto& zombie : level->getLevel()->_zombies)
-            if (zombie && zombie->_awareness == 2) return true;
-        return false;
-    };
-    // The bot hunts until the zombie is out of its hiding place and scared;
-    // then the player stands still.
-    {
-        GameSceneBot bot(level);
-        bot.attach();
-        for (int frames = 0; frames < 60 * 120 && scene() == level && !scared(); ++frames) runFrames(1);
-        bot.detach();
-    }
-    ASSERT_TRUE(scared()) << "the zombie was never scared";
+    // The bot hunts until the zombie is seen out of its hiding place with
+    // the "!" of one that noticed the hunter; then the player stands still.
+    ASSERT_TRUE(scriptedPlayerPlays(level, [level] { return zombieSeenNoticing(seenOnScreen(level)); }))
+        << "the zombie was never seen noticing the hunter";
     ASSERT_TRUE(GameState::getInstance()->caughtZombies.empty());
 
     std::set<std::string> shown;
