@@ -98,7 +98,7 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
         Rect box;
         if (!drawn(node) || !inView(node, view, &box)) return;
         const Vec2 foot(box.getMidX(), box.getMinY());
-        seen.push_back({kind, box, text, level ? level->convertToNodeSpace(foot) : foot});
+        seen.push_back({kind, box, text, level ? level->convertToNodeSpace(foot) : foot, 0, node});
     };
     std::function<void(const Node*)> visit = [&](const Node* node) {
         if (!node->isVisible()) return;

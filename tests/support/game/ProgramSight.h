@@ -50,6 +50,9 @@ struct SeenThing {
     // bait, second slot, weapon) cover: a thing mostly under them is not
     // made out behind their rings and pictures.
     float underButtons = 0;
+    // The node drawn, only for reading its figures after a decision made
+    // by what is seen.
+    const Node* node = nullptr;
     Vec2 centre() const { return Vec2(box.getMidX(), box.getMidY()); }
     // Where it stands: the middle of its box's foot.
     Vec2 foot() const { return Vec2(box.getMidX(), box.getMinY()); }
