@@ -14,6 +14,7 @@
 #include "game/world/actors/Player.h"
 #include "game/world/objects/Bait.h"
 #include "game/world/objects/CageShip.h"
+#include "game/world/objects/LevelHazard.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
 #include "game/world/zombies/ZombieHead.h"
@@ -50,6 +51,8 @@ const char* kindName(SeenThing::Kind kind) {
         return "notice mark";
     case SeenThing::Kind::AwarenessMeter:
         return "awareness meter";
+    case SeenThing::Kind::Animal:
+        return "animal";
     }
     return "?";
 }
@@ -105,6 +108,7 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
         if (dynamic_cast<const Player*>(node)) return add(SeenThing::Kind::Hunter, node);
         if (dynamic_cast<const Zombie*>(node)) return add(SeenThing::Kind::Zombie, node);
         if (dynamic_cast<const Bait*>(node)) return add(SeenThing::Kind::Bait, node);
+        if (dynamic_cast<const LevelHazard*>(node)) return add(SeenThing::Kind::Animal, node);
         if (dynamic_cast<const CatchIndicator*>(node)) return add(SeenThing::Kind::CatchCheer, node);
         if (const auto* ship = dynamic_cast<const CageShip*>(node)) add(SeenThing::Kind::CageShip, ship);
         // A hole's ring and marks are its own children; the head peeking

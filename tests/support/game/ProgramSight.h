@@ -5,7 +5,8 @@
 // zombie, a head peeking from a hole, a bait, the hunter, the cage ship, the
 // cheer over a catch, a button, the zombie counter's text, the "!" a zombie
 // that noticed the hunter shows over its head and the meter that fills over
-// one that is noticing him) with its box on the screen. Only nodes
+// one that is noticing him, an animal of the level) with its box on the
+// screen. Only nodes
 // that are shown (they and all their ancestors visible, not faded out) and
 // whose drawn box meets the visible area count; nothing hidden, off the
 // screen or kept in the level's own lists is read. A player test decides by
@@ -35,7 +36,8 @@ struct SeenThing {
         Button,
         CounterText,
         NoticeMark,
-        AwarenessMeter
+        AwarenessMeter,
+        Animal
     };
     Kind kind;
     // The drawn box on the screen, in design points (y up), cut to the view.
