@@ -55,7 +55,6 @@
 #include "game/world/objects/Bullet.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
-#include "game/ui/tutorial/TutorialLayer.h"
 #include "ProgramTestSupport.h"
 #include "support/game/ProgramSight.h"
 
@@ -199,15 +198,7 @@ protected:
         ASSERT_TRUE(runUntil([this] { return scene() && hunter() && level(); }, 60))
             << "the hunt never opened: " << (runningScene() ? typeid(*runningScene()).name() : "none") << " "
             << (scene() != nullptr) << (scene() && hunter()) << (scene() && level());
-        const auto controls = scene()->getControls();
-        // A level's opening talk, if any, is tapped through as a player does.
-        for (int i = 0; i < 6 && !controls->controlsShown; ++i) {
-            runGameUntil(
-                [&] { return controls->controlsShown || controls->getTutorialLayer()->isConversationRunning(); }, 10);
-            if (controls->getTutorialLayer()->isConversationRunning())
-                tapThroughConversation(controls->getTutorialLayer().get());
-        }
-        ASSERT_TRUE(controls->controlsShown) << "the controls never showed";
+        ASSERT_TRUE(tapThroughToControls(scene())) << "the controls never showed";
         runSeconds(1.5);
     }
 

@@ -12,10 +12,8 @@
 #include "game/core/shell/FPSManager.h"
 #include "game/data/save/GameState.h"
 #include "game/data/scenes/SceneChanger.h"
-#include "game/level/hud/Controls.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameScene.h"
-#include "game/ui/tutorial/TutorialLayer.h"
 #include "game/world/actors/Player.h"
 #include "game/world/level/PhysicsUtils.h"
 #include "game/world/level/RayCastCallbackForGroundOnly.h"
@@ -53,14 +51,7 @@ protected:
                 return runningScene() != before && scene() && scene()->getPlayer() && scene()->getLevel();
             },
             60));
-        const auto controls = scene()->getControls();
-        for (int i = 0; i < 6 && !controls->controlsShown; ++i) {
-            runGameUntil(
-                [&] { return controls->controlsShown || controls->getTutorialLayer()->isConversationRunning(); }, 10);
-            if (controls->getTutorialLayer()->isConversationRunning())
-                tapThroughConversation(controls->getTutorialLayer().get());
-        }
-        ASSERT_TRUE(controls->controlsShown) << "the controls never showed";
+        ASSERT_TRUE(tapThroughToControls(scene())) << "the controls never showed";
         runSeconds(1);
     }
 

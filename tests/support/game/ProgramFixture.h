@@ -86,6 +86,9 @@ protected:
     void runFrames(int n, double seconds = 1.0 / 60);
     // Runs game time `seconds` in frames of 1/60 s.
     void runSeconds(double seconds);
+    // A level's opening talk, if any, tapped through as a player does,
+    // until the level's controls show; whether they did.
+    bool tapThroughToControls(GameScene* level);
     // The game's scripted player plays `level` (the running gameplay scene)
     // until `done` holds, the scene changes or `gameSeconds` of game time
     // pass, then lifts its fingers; whether `done` held.
