@@ -1,6 +1,6 @@
 // The level's bookkeeping of its hazards (animals and the like) and the coins
 // and machine parts it drops: hazards that leave the bounds go, killed ones
-// count toward the progress and pay a coin.
+// pay a coin.
 
 #include "game/core/shell/GameUtils.h"
 #include "game/data/save/GameData.h"
@@ -45,7 +45,10 @@ void Level::updateLevelHazards() {
             continue;
         }
         if (hazard->_hitByPlayer) {
-            ++_progressCount;
+            // An animal downed is no zombie caught: the zombie counter and the
+            // level's end count the level's zombies alone (their total holds
+            // no animal), so an animal counted there would show a catch never
+            // made and end the hunt with a zombie still to catch.
             GameCenterHelper::getInstance()->addWildAnimal();
             if (!hazard->_summoned) dropHazardReward(hazard);
             if (auto effects = FrontGraphicsHolder::getInstance())

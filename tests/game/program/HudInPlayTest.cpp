@@ -8,8 +8,10 @@
 #include "engine/scene/Director.h"
 #include "engine/math/Geometry.h"
 #include "engine/text/Label.h"
+#include <SDL2/SDL.h>
 #include "game/catalogues/equipment/ItemsInfo.h"
 #include "game/world/actors/Player.h"
+#include "game/world/objects/LevelHazard.h"
 #include "game/data/save/GameState.h"
 #include "game/data/scenes/SceneChanger.h"
 #include "game/data/save/GameData.h"
@@ -26,6 +28,7 @@
 #include "game/world/zombies/Zombie.h"
 #include "game/catalogues/zombies/ZombieInfoForGameplay.h"
 #include "support/game/ProgramFixture.h"
+#include "support/game/ProgramSight.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -263,20 +266,10 @@ TEST_F(HudInPlay, WhenEveryZombieEscapesTheObjectivesBarStaysEmpty) {
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getControls()->getObjectivesBar(); }, 20));
     GameplayProgressBar* objectives = level->getControls()->getObjectivesBar();
-    const auto scared = [level] {
-        for (const auto& zombie : level->getLevel()->_zombies)
-            if (zombie && zombie->_awareness == 2) return true;
-        return false;
-    };
-    // The bot hunts until the zombie is out of its hiding place and scared;
-    // then the player stands still.
-    {
-        GameSceneBot bot(level);
-        bot.attach();
-        for (int frames = 0; frames < 60 * 120 && scene() == level && !scared(); ++frames) runFrames(1);
-        bot.detach();
-    }
-    ASSERT_TRUE(scared()) << "the zombie was never scared";
+    // The bot hunts until the zombie is seen out of its hiding place with
+    // the "!" of one that noticed the hunter; then the player stands still.
+    ASSERT_TRUE(scriptedPlayerPlays(level, [level] { return zombieSeenNoticing(seenOnScreen(level)); }))
+        << "the zombie was never seen noticing the hunter";
     ASSERT_TRUE(GameState::getInstance()->caughtZombies.empty());
 
     std::set<std::string> shown;
@@ -323,6 +316,76 @@ TEST_F(HudInPlay, APerfectHuntSendsTheObjectivesPointerToTheChallengeBar) {
     EXPECT_EQ(challenge->progress, 1);
     EXPECT_TRUE(runGameUntil([&challenge] { return challenge->pendingProgress == 0; }, 3))
         << "the pointer never reached the challenge bar";
+    leaveLevel();
+}
+
+// An animal the hunter downs is no zombie caught. In a hunt of two zombies
+// an animal comes by in front of the hunter and he shoots it by the keys;
+// then the scripted player hunts until the counter shows a catch: it reads
+// one caught of two, as the hunt's record has it, and the hunt goes on for
+// the other zombie rather than ending as if both were caught.
+TEST_F(HudInPlay, AnAnimalDownedIsNoZombieCaught) {
+    launchAsPlayer(3);
+    GameScene* level = enterLevel(2, {12, 12});
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(runUntil([level] { return level->getControls() && level->getControls()->controlsShown; }, 20));
+    runSeconds(1);
+    const auto counterSeen = [level] {
+        for (const SeenThing& thing : seenOnScreen(level))
+            if (thing.kind == SeenThing::Kind::CounterText) return thing.text;
+        return std::string();
+    };
+    ASSERT_EQ(counterSeen(), "0/2");
+
+    // The animal comes by some 250 points ahead of him (a level's animals
+    // pass at random; this one is put there).
+    auto* hunt = dynamic_cast<CatchLevel*>(level->getLevel().get());
+    ASSERT_NE(hunt, nullptr);
+    Player* hunter = level->getPlayer().get();
+    const float ahead = hunter->_facingRight ? 1.0f : -1.0f;
+    std::shared_ptr<LevelHazard> animal = hunt->addGroundHazard(hunter->getPosition() + Vec2(ahead * 250, 20));
+    ASSERT_NE(animal, nullptr);
+    // He shoots at it while he sees it: turned toward it, a charged shot.
+    // Which side it is on: the -1 or 1 of where it stands from him, 0 when
+    // it is not seen.
+    const auto animalSide = [level] {
+        const std::vector<SeenThing> seen = seenOnScreen(level);
+        float hunterAt = 0, animalAt = 0;
+        bool hunterSeen = false, animalSeen = false;
+        for (const SeenThing& thing : seen) {
+            if (thing.kind == SeenThing::Kind::Hunter) hunterAt = thing.place.x, hunterSeen = true;
+            if (thing.kind == SeenThing::Kind::Animal) animalAt = thing.place.x, animalSeen = true;
+        }
+        return hunterSeen && animalSeen ? (animalAt > hunterAt ? 1 : -1) : 0;
+    };
+    for (int shot = 0; shot < 12 && animalSide() != 0; ++shot) {
+        const int key = animalSide() > 0 ? SDLK_RIGHT : SDLK_LEFT;
+        keyDown(key);
+        runFrames(1);
+        keyUp(key);
+        keyDown(SDLK_f);
+        runFrames(40);
+        keyUp(SDLK_f);
+        runSeconds(2);
+    }
+    ASSERT_TRUE(animal->_hitByPlayer) << "the animal was never hit";
+    animal.reset();
+    runSeconds(1);
+    EXPECT_EQ(counterSeen(), "0/2") << "the animal downed showed as a catch";
+
+    ASSERT_TRUE(scriptedPlayerPlays(level, [&] {
+        const std::string counter = counterSeen();
+        return !counter.empty() && counter[0] != '0';
+    })) << "no catch was shown";
+    runSeconds(3); // the catch is recorded as the harpoon comes to rest
+    const std::string counter = counterSeen();
+    const size_t caught = GameState::getInstance()->caughtZombies.size();
+    EXPECT_EQ(counter, std::to_string(caught) + "/" + std::to_string(2 - level->getLevel()->_progressOffset))
+        << "the counter against the hunt's record";
+    EXPECT_EQ(counter.substr(0, 1), "1");
+    const bool ended = runGameUntil([level] { return level->getEndingPopup() != nullptr; }, 8);
+    EXPECT_FALSE(ended && level->getLevel()->_progressOffset == 0 && caught < 2)
+        << "the hunt ended with a zombie still to catch";
     leaveLevel();
 }
 

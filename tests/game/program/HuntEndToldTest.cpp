@@ -11,9 +11,8 @@
 #include "game/data/save/GameState.h"
 #include "game/level/hud/GameplayPopup.h"
 #include "game/level/play/GameScene.h"
-#include "game/level/play/GameSceneBot.h"
 #include "game/level/play/CatchLevel.h"
-#include "game/world/zombies/Zombie.h"
+#include "support/game/ProgramSight.h"
 #include "OneZombieHunt.h"
 #include "ProgramTestSupport.h"
 
@@ -38,10 +37,7 @@ TEST_F(HuntEndTold, AHuntWithEveryZombieCaughtEndsSayingSo) {
     ASSERT_TRUE(startSwampHunt()) << "no bait or misc record";
     ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
     GameScene* level = scene();
-    GameSceneBot bot(level);
-    bot.attach();
-    for (int frames = 0; frames < 60 * 120 && scene() == level && !level->getEndingPopup(); ++frames) runFrames(1);
-    bot.detach();
+    scriptedPlayerPlays(level, [level] { return level->getEndingPopup() != nullptr; });
     ASSERT_NE(level->getEndingPopup(), nullptr) << "no end screen";
     ASSERT_EQ(GameState::getInstance()->caughtZombies.size(), 1u);
     runSeconds(6);
@@ -51,26 +47,16 @@ TEST_F(HuntEndTold, AHuntWithEveryZombieCaughtEndsSayingSo) {
     EXPECT_EQ(whyNotSeen(why), "");
 }
 
-// The scripted player hunts until the zombie is out of its hole and scared,
-// then stands still while it runs out of the level.
+// The scripted player hunts until a zombie in the view shows the "!" of one
+// that noticed the hunter, then stands still while it runs out of the level.
 TEST_F(HuntEndTold, AZombieThatEscapesIsToldWithWhatIsLeftToCatch) {
     ASSERT_TRUE(launch());
     GameData::getInstance()->addDoneFlag("jjdibdsf2");
     ASSERT_TRUE(startSwampHunt()) << "no bait or misc record";
     ASSERT_TRUE(runUntil([this] { return scene() != nullptr; }, 60)) << "the level never ran";
     GameScene* level = scene();
-    const auto scared = [level] {
-        for (const auto& zombie : level->getLevel()->_zombies)
-            if (zombie && zombie->_awareness == 2) return true;
-        return false;
-    };
-    {
-        GameSceneBot bot(level);
-        bot.attach();
-        for (int frames = 0; frames < 60 * 120 && scene() == level && !scared(); ++frames) runFrames(1);
-        bot.detach();
-    }
-    ASSERT_TRUE(scared()) << "the zombie was never scared";
+    ASSERT_TRUE(scriptedPlayerPlays(level, [level] { return zombieSeenNoticing(seenOnScreen(level)); }))
+        << "no zombie was seen noticing the hunter";
     const std::string told = "一只僵尸逃出了关卡！还能抓的僵尸：0只。";
     const auto tipShown = [this, &told] {
         return findNode([this, &told](Node* node) {

@@ -11,7 +11,10 @@
 // The hunter acts by keys and frames. Only his place is set by hand before a
 // figure is taken (he is put down at a measured distance, as the ship puts
 // him down at the start), since walking there would be seen on the way. The
-// zombies are the level's own, out of their holes by themselves.
+// zombies are the level's own, out of their holes by themselves; the one a
+// figure is taken of is chosen as a person chooses it, by what is drawn: a
+// zombie seen in the view, out of its hole, with no mark over its head. Its
+// flags are read only afterwards, to check and take the figure.
 //
 // The rules' figures are typed from the rules: the hunter runs up to his
 // speed limit of 17 metres a second, under a gravity of 25 x 1.3, and jumps
@@ -52,8 +55,8 @@
 #include "game/world/objects/Bullet.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
-#include "game/ui/tutorial/TutorialLayer.h"
 #include "ProgramTestSupport.h"
+#include "support/game/ProgramSight.h"
 
 #include <box2d/box2d.h>
 
@@ -89,9 +92,19 @@ constexpr float kHarpoonGravity = 25.0f;
 constexpr int kRopeLinks = 9;
 constexpr float kRopeSpan = (0.25f + (kRopeLinks - 1) * 0.9f + 0.5f + 1.5625f) * kPointsPerMeter;
 constexpr float kAimRange = kRopeLinks * 0.5f * 64 + 200;
+// The aim looks from 12 points over the hunter's middle, which stands some
+// 38 points over the ground.
+constexpr float kGunHeight = 38 + 12;
 // Sight.
 constexpr float kZombieSight = 600;
 constexpr float kHoleSight = 300;
+// Where the hunter watches a baited hole from: this far beyond where the
+// bait lands (it is thrown from 250 points and lands some 56 ahead), out
+// of a zombie's sight of it there; the view reaches some 750 points ahead
+// of him, unless a level's end stops it.
+constexpr float kBaitLandsFromHole = 250 - 56;
+constexpr float kWatchBeyondBait = 640;
+constexpr float kViewReach = 800;
 
 float gradeFactor(int grade) {
     switch (grade) {
@@ -185,15 +198,7 @@ protected:
         ASSERT_TRUE(runUntil([this] { return scene() && hunter() && level(); }, 60))
             << "the hunt never opened: " << (runningScene() ? typeid(*runningScene()).name() : "none") << " "
             << (scene() != nullptr) << (scene() && hunter()) << (scene() && level());
-        const auto controls = scene()->getControls();
-        // A level's opening talk, if any, is tapped through as a player does.
-        for (int i = 0; i < 6 && !controls->controlsShown; ++i) {
-            runGameUntil(
-                [&] { return controls->controlsShown || controls->getTutorialLayer()->isConversationRunning(); }, 10);
-            if (controls->getTutorialLayer()->isConversationRunning())
-                tapThroughConversation(controls->getTutorialLayer().get());
-        }
-        ASSERT_TRUE(controls->controlsShown) << "the controls never showed";
+        ASSERT_TRUE(tapThroughToControls(scene())) << "the controls never showed";
         runSeconds(1.5);
     }
 
@@ -212,8 +217,8 @@ protected:
     }
 
     // The hunter set down standing at x, turned to face `right` by a tap of
-    // the walk key, and settled.
-    void putHunter(float x, bool right) {
+    // the walk key, and settled for `settle` frames.
+    void putHunter(float x, bool right, int settle = 40) {
         Player* p = hunter();
         ASSERT_NE(p, nullptr);
         p->setPositionWithBodies(Vec2(x, groundTop(x) + 45));
@@ -223,7 +228,7 @@ protected:
         keyDown(key);
         runFrames(1);
         keyUp(key);
-        runFrames(40);
+        runFrames(settle);
     }
 
     // Walks by the key for `seconds`; the speed over the last half, points a
@@ -311,12 +316,107 @@ protected:
         return std::min(arc, kRopeSpan);
     }
 
-    // A zombie out of its hole, standing in the level unaware.
-    std::shared_ptr<Zombie> unawareZombieOut() const {
-        for (const auto& z : level()->_zombies)
-            if (z && !z->_dead && !z->_liftedToCage && !z->_harpooned && !z->_inSpawnHole && !z->_spawning &&
-                z->_awareness == 0 && z->_awarenessLevel == 0 && !z->_seesScaredZombie && !z->_isFleeing)
-                return z;
+    // A tapped and a full shot, each by F from the hunter set down at x
+    // facing right: its reach ahead beside the rule's (the arc from where it
+    // left the gun, or the rope's span), and with `launch` its speed and
+    // angle and how far the rope let its tip go.
+    void measureShots(float x, const std::string& ground, bool launch) {
+        struct ShotCase {
+            const char* name;
+            int hold;
+            float speed;
+        };
+        for (const ShotCase& c : {ShotCase{"tapped shot", 1, kTapSpeed}, ShotCase{"full shot", 60, kFullSpeed}}) {
+            putHunter(x, true);
+            const Vec2 from = hunter()->getPosition();
+            const Shot s = shoot(c.hold);
+            float arc = 0;
+            bool rope = false;
+            const float rule = std::min(
+                s.startAhead + ruleReach(Vec2(from.x + s.startAhead, groundTop(from.x + s.startAhead) + s.startHeight),
+                                         c.speed, 1, &arc, &rope),
+                kRopeSpan);
+            rope = rope || s.startAhead + arc > kRopeSpan;
+            const std::string name = c.name;
+            if (!launch) {
+                row(name + ": reach ahead, " + ground, s.reach, rule, "points",
+                    rope ? "limited by the rope" : "limited by the arc");
+                EXPECT_NEAR(s.reach, rule, rule * 0.15f) << c.name << " " << ground;
+                continue;
+            }
+            row(name + ": launch speed", s.speed, c.speed, "m/s");
+            row(name + ": angle over the level", s.angle, kShotAngle, "degrees");
+            row(name + ": reach ahead, " + ground, s.reach, rule, "points",
+                std::string("limited by ") + (rope ? "the rope (span " : "the arc (rope span ") +
+                    std::to_string(int(kRopeSpan)) + ", arc " + std::to_string(int(arc)) + ")" +
+                    (s.grounded ? "; met the ground" : "; pulled back in the air") + "; tip at most " +
+                    std::to_string(int(s.tipDistance)) + " from his body");
+            EXPECT_NEAR(s.speed, c.speed, 1.0f) << c.name;
+            EXPECT_NEAR(s.angle, kShotAngle, 1.0f) << c.name;
+            // The rope's hinges give a little under a full shot's pull.
+            EXPECT_NEAR(s.reach, rule, rule * (rope ? 0.25f : 0.12f)) << c.name;
+            EXPECT_LE(s.tipDistance, kRopeSpan + 40) << c.name << ": the rope holds the harpoon";
+        }
+    }
+
+    // A zombie seen now out of its hole with no mark over its head (neither
+    // the "!" of one that noticed the hunter nor the meter of one noticing
+    // him): the level's zombie whose feet stand where it is seen, so that
+    // its figures can be read afterwards. A zombie standing on a hole seen
+    // in the view may still be rising from it: it is not taken.
+    std::shared_ptr<Zombie> unawareZombieSeen() const {
+        const std::vector<SeenThing> seen = seenOnScreen(scene());
+        for (const SeenThing& thing : seen) {
+            if (thing.kind != SeenThing::Kind::Zombie || markOver(thing, seen, true)) continue;
+            bool onAHole = false;
+            for (const SeenThing& hole : seen)
+                onAHole = onAHole || (hole.kind == SeenThing::Kind::Hole &&
+                                      std::fabs(hole.place.x - thing.place.x) < hole.box.size.width / 2 + 20);
+            if (onAHole) continue;
+            // The level's zombie drawn there.
+            std::shared_ptr<Zombie> standing;
+            for (const auto& z : level()->_zombies)
+                if (z && z.get() == thing.node) standing = z;
+            if (standing) return standing;
+        }
+        return nullptr;
+    }
+
+    // Holes watched, and baited when nothing is seen, until a zombie is seen
+    // unaware in every look for a sixth of a second (a meter only fading in
+    // is not missed by one look); the zombie, its flags checked against what
+    // was seen.
+    std::shared_ptr<Zombie> watchForUnawareZombie() {
+        constexpr int kSteadyFrames = 10;
+        std::shared_ptr<Zombie> candidate;
+        int steady = 0;
+        const auto seenSteadily = [&] {
+            const std::shared_ptr<Zombie> now = unawareZombieSeen();
+            steady = now && now == candidate ? steady + 1 : 0;
+            candidate = now;
+            return steady >= kSteadyFrames;
+        };
+        for (int tries = 0; tries < 8; ++tries) {
+            // With every hole empty (its zombies out), the last one watched.
+            std::shared_ptr<SpawnPoint> hole = holeToBait();
+            if (!hole) hole = _watched.lock();
+            if (!hole) break;
+            _watched = hole;
+            // A zombie out already is looked for first: a bait thrown from
+            // close by would scare it.
+            watch(*hole);
+            bool seen = runGameUntil(seenSteadily, 1.0);
+            if (!seen) {
+                if (hole->hiddenZombieInfo) throwBait(*hole);
+                watch(*hole);
+                seen = runGameUntil(seenSteadily, 15);
+            }
+            if (!seen) continue;
+            EXPECT_FALSE(candidate->_inSpawnHole || candidate->_spawning) << "a zombie seen out is in its hole";
+            EXPECT_EQ(candidate->_awareness, 0) << "a zombie seen with no mark has noticed the hunter";
+            EXPECT_EQ(candidate->_awarenessLevel, 0) << "a zombie seen with no meter is noticing the hunter";
+            return candidate;
+        }
         return nullptr;
     }
 
@@ -326,24 +426,42 @@ protected:
         PlayerTest::TearDown();
     }
 
-    // A bait thrown toward the nearest hole from 250 points on the side it
-    // looks to (a tap of B; it lands some 50 points ahead), then the hunter
-    // back at the level's start, out of its sight.
-    void baitAHole() {
+    // The hole to bait: the nearest to the hunter of those with a zombie
+    // hidden in it whose watching place lets the view reach past the bait
+    // (away from the level's ends, where the view stops following him);
+    // failing that, of those with a zombie, then of all.
+    std::shared_ptr<SpawnPoint> holeToBait() const {
         std::shared_ptr<SpawnPoint> hole;
         float best = 1e9f;
         const float hx = hunter()->getPositionX();
-        for (const auto& s : level()->_spawnPoints)
-            if (s && s->active && s->hiddenZombieInfo && std::fabs(s->spawnPosition.x - hx) < best)
-                best = std::fabs(s->spawnPosition.x - hx), hole = s;
-        if (!hole) return;
-        const float side = hole->facingRight ? 1.0f : -1.0f;
-        putHunter(hole->spawnPosition.x + side * 250, side < 0);
+        for (int pass = 0; pass < 3 && !hole; ++pass)
+            for (const auto& s : level()->_spawnPoints) {
+                if (!s || !s->active || (pass < 2 && !s->hiddenZombieInfo)) continue;
+                const float at = watchPlace(*s);
+                const bool open =
+                    at - kViewReach > level()->getLevelMin().x && at + kViewReach < level()->getLevelMax().x;
+                if ((open || pass > 0) && std::fabs(s->spawnPosition.x - hx) < best)
+                    best = std::fabs(s->spawnPosition.x - hx), hole = s;
+            }
+        return hole;
+    }
+    // The side of a hole it looks to, where a bait is thrown from.
+    static float baitSide(const SpawnPoint& hole) { return hole.facingRight ? 1.0f : -1.0f; }
+    // Where the hunter watches a baited hole from: beyond a zombie's sight of
+    // the bait, within the level.
+    float watchPlace(const SpawnPoint& hole) const {
+        const float at = hole.spawnPosition.x + baitSide(hole) * (kBaitLandsFromHole + kWatchBeyondBait);
+        return std::clamp(at, level()->getLevelMin().x + 100, level()->getLevelMax().x - 100);
+    }
+    void watch(const SpawnPoint& hole) { putHunter(watchPlace(hole), baitSide(hole) < 0); }
+    // A bait thrown toward the hole from 250 points on the side it looks to
+    // (a tap of B; it lands some 50 points ahead).
+    void throwBait(const SpawnPoint& hole) {
+        putHunter(hole.spawnPosition.x + baitSide(hole) * 250, baitSide(hole) < 0);
         keyDown(SDLK_b);
         runFrames(2);
         keyUp(SDLK_b);
         runFrames(30);
-        putHunter(farFromHoles(), true);
     }
 
     // A place on the ground as far as the level allows from every hole.
@@ -360,6 +478,7 @@ protected:
     }
 
     std::vector<Row> _rows;
+    std::weak_ptr<SpawnPoint> _watched;
 };
 
 // The hunter: walk, charging walk, jump; the shots on flat ground and uphill;
@@ -459,36 +578,8 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
         runSeconds(1);
     }
 
-    struct ShotCase {
-        const char* name;
-        int hold;
-        float speed;
-    };
-    for (const ShotCase& c : {ShotCase{"tapped shot", 1, kTapSpeed}, ShotCase{"full shot", 60, kFullSpeed}}) {
-        putHunter(flatX, true);
-        const Vec2 from = hunter()->getPosition();
-        const Shot s = shoot(c.hold);
-        float arc = 0;
-        bool rope = false;
-        const float rule = std::min(
-            s.startAhead + ruleReach(Vec2(from.x + s.startAhead, groundTop(from.x + s.startAhead) + s.startHeight),
-                                     c.speed, 1, &arc, &rope),
-            kRopeSpan);
-        rope = rope || s.startAhead + arc > kRopeSpan;
-        const std::string name = c.name;
-        row(name + ": launch speed", s.speed, c.speed, "m/s");
-        row(name + ": angle over the level", s.angle, kShotAngle, "degrees");
-        row(name + ": reach ahead, flat", s.reach, rule, "points",
-            std::string("limited by ") + (rope ? "the rope (span " : "the arc (rope span ") +
-                std::to_string(int(kRopeSpan)) + ", arc " + std::to_string(int(arc)) + ")" +
-                (s.grounded ? "; met the ground" : "; pulled back in the air") + "; tip at most " +
-                std::to_string(int(s.tipDistance)) + " from his body");
-        EXPECT_NEAR(s.speed, c.speed, 1.0f) << c.name;
-        EXPECT_NEAR(s.angle, kShotAngle, 1.0f) << c.name;
-        // The rope's hinges give a little under a full shot's pull.
-        EXPECT_NEAR(s.reach, rule, rule * (rope ? 0.25f : 0.12f)) << c.name;
-        EXPECT_LE(s.tipDistance, kRopeSpan + 40) << c.name << ": the rope holds the harpoon";
-    }
+    // Both shots from the flat stretch, with their launch figures.
+    measureShots(flatX, "flat", true);
 
     // Uphill: the foot of the steepest rise of at least 60 points over 300.
     float hillX = -1, bestRise = 60;
@@ -498,25 +589,10 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
         for (float dx = 50; dx <= 300 && steady; dx += 50) steady = groundTop(x + dx) >= groundTop(x + dx - 50) - 4;
         if (steady && rise > bestRise) bestRise = rise, hillX = x;
     }
-    if (hillX < 0) {
+    if (hillX < 0)
         row("uphill", 0, 0, "", "no rise of 60 points over 300 in the level");
-    } else {
-        for (const ShotCase& c : {ShotCase{"tapped shot", 1, kTapSpeed}, ShotCase{"full shot", 60, kFullSpeed}}) {
-            putHunter(hillX, true);
-            const Vec2 from = hunter()->getPosition();
-            const Shot s = shoot(c.hold);
-            float arc = 0;
-            bool rope = false;
-            const float rule = std::min(
-                s.startAhead + ruleReach(Vec2(from.x + s.startAhead, groundTop(from.x + s.startAhead) + s.startHeight),
-                                         c.speed, 1, &arc, &rope),
-                kRopeSpan);
-            rope = rope || s.startAhead + arc > kRopeSpan;
-            row(std::string(c.name) + ": reach ahead, uphill " + std::to_string(int(bestRise)) + "/300", s.reach, rule,
-                "points", rope ? "limited by the rope" : "limited by the arc");
-            EXPECT_NEAR(s.reach, rule, rule * 0.15f) << c.name << " uphill";
-        }
-    }
+    else
+        measureShots(hillX, "uphill " + std::to_string(int(bestRise)) + "/300", false);
 
     // A hole's sight: the farthest distance, of 10-point steps, at which a
     // hole with a free line to the hunter notices him.
@@ -547,27 +623,36 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
     EXPECT_NEAR(seenUpTo, kHoleSight, 15);
 
     // The aim at a zombie in front: once a zombie is out, the hunter is set
-    // 250 points from it, facing it, and shoots a full shot.
-    baitAHole();
-    for (int t = 0; t < 8 && !unawareZombieOut(); ++t) {
-        baitAHole();
-        runGameUntil([this] { return unawareZombieOut() != nullptr; }, 15);
+    // about 250 points from it, facing it, where his gun has a free line to
+    // it (the aim takes only a zombie it can see), and shoots a full shot.
+    const auto zombie = watchForUnawareZombie();
+    ASSERT_TRUE(zombie != nullptr) << "no zombie was seen out unaware";
+    const Vec2 zAt = zombie->getPosition();
+    float standAt = 0, standOff = 0;
+    for (float d : {250.0f, 230.0f, 270.0f, 210.0f, 290.0f}) {
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = zAt.x + side * d;
+            if (standOff != 0 || x < level()->getLevelMin().x + 100 || x > level()->getLevelMax().x - 100) continue;
+            const Vec2 gun(x, groundTop(x) + kGunHeight);
+            if (clearSight(gun, zAt) || clearSight(gun, zAt + Vec2(0, 25))) standAt = x, standOff = d;
+        }
     }
-    ASSERT_TRUE(unawareZombieOut() != nullptr) << "no zombie came out";
-    const auto zombie = unawareZombieOut();
-    const float zx = zombie->getPositionX();
-    const bool fromLeft = zx - 250 > level()->getLevelMin().x + 100;
-    putHunter(fromLeft ? zx - 250 : zx + 250, fromLeft);
+    ASSERT_NE(standOff, 0) << "no place with a free line to the zombie";
+    const bool fromLeft = standAt < zAt.x;
+    // Read as soon as he stands facing it: a zombie that notices him there
+    // (in a fifth of a second) runs out of the aim's reach within one.
+    putHunter(standAt, fromLeft, 0);
     runFrames(2);
     const float chosen = hunter()->_aimTargetPosition.x;
     const float aimAngle = hunter()->assistedAimAngle;
     const Shot s = shoot(60);
     row("zombie in front: aim target chosen", chosen > -10000 ? 1.0f : 0.0f, 1, "yes/no",
-        "nearest in front within " + std::to_string(int(kAimRange)));
+        "nearest in front within " + std::to_string(int(kAimRange)) + "; set " + std::to_string(int(standOff)) +
+            " points from it");
     row("zombie in front: the aim's angle toward it", aimAngle, -1, "degrees",
         "printed only: the harpoon's shot ignores it");
     row("zombie in front: shot leaves at", s.angle, kShotAngle, "degrees", "only the net gun is turned");
-    EXPECT_GT(chosen, -10000) << "a zombie 250 points in front is the aim's target";
+    EXPECT_GT(chosen, -10000) << "a zombie some 250 points in front, in the gun's sight, is the aim's target";
     EXPECT_NEAR(s.angle, kShotAngle, 1.0f) << "the harpoon leaves at its own angle";
 }
 
@@ -590,15 +675,11 @@ TEST_P(ZombieNoticing, HowSoonAZombieNoticesTheHunterAndWhereItRuns) {
             for (bool walking : {false, true}) {
                 const std::string what = "grade " + std::to_string(grade) + ", " + (walking ? "walking" : "standing") +
                                          " at " + std::to_string(int(d));
-                std::shared_ptr<Zombie> z;
-                // Out of sight meanwhile: the hunter waits at the level's
-                // start until a zombie is out.
-                for (int tries = 0; tries < 8 && !(z = unawareZombieOut()); ++tries) {
-                    baitAHole();
-                    runGameUntil([&] { return (z = unawareZombieOut()) != nullptr; }, 15);
-                }
+                // Out of its sight meanwhile: the hunter watches a baited
+                // hole until a zombie is seen out, unaware.
+                std::shared_ptr<Zombie> z = watchForUnawareZombie();
                 if (!z) {
-                    row(what, -1, -1, "", "no unaware zombie came out");
+                    row(what, -1, -1, "", "no unaware zombie was seen out");
                     continue;
                 }
                 const float zx = z->getPositionX();

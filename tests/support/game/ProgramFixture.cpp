@@ -27,6 +27,9 @@
 #include "game/core/shell/Device.h"
 #include "game/core/shell/GameSettings.h"
 #include "game/data/save/GameState.h"
+#include "game/level/hud/Controls.h"
+#include "game/level/play/GameScene.h"
+#include "game/level/play/GameSceneBot.h"
 #include "game/scenes/kiosk/KioskScene.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/services/online/ChartboostHelper.h"
@@ -324,6 +327,31 @@ bool ProgramTest::runUntil(const std::function<bool()>& done, double seconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+bool ProgramTest::tapThroughToControls(GameScene* level) {
+    const auto controls = level->getControls();
+    if (!controls) return false;
+    for (int i = 0; i < 6 && !controls->controlsShown; ++i) {
+        runGameUntil([&] { return controls->controlsShown || controls->getTutorialLayer()->isConversationRunning(); },
+                     10);
+        if (controls->getTutorialLayer()->isConversationRunning())
+            tapThroughConversation(controls->getTutorialLayer().get());
+    }
+    return controls->controlsShown;
+}
+
+bool ProgramTest::scriptedPlayerPlays(GameScene* level, const std::function<bool()>& done, double gameSeconds) {
+    GameSceneBot bot(level);
+    bot.attach();
+    const auto sameScene = [this, level] { return runningScene() == static_cast<Scene*>(level); };
+    bool held = done();
+    for (int frames = 0; frames < gameSeconds * 60 && sameScene() && !held; ++frames) {
+        runFrames(1);
+        held = done();
+    }
+    bot.detach();
+    return held;
 }
 
 bool ProgramTest::runGameUntil(const std::function<bool()>& done, double gameSeconds) {

@@ -44,6 +44,7 @@ class EditBox;
 class AppController;
 class ButtonData;
 class AppDelegate;
+class GameScene;
 class MainMenu;
 class TutorialLayer;
 
@@ -85,6 +86,13 @@ protected:
     void runFrames(int n, double seconds = 1.0 / 60);
     // Runs game time `seconds` in frames of 1/60 s.
     void runSeconds(double seconds);
+    // A level's opening talk, if any, tapped through as a player does,
+    // until the level's controls show; whether they did.
+    bool tapThroughToControls(GameScene* level);
+    // The game's scripted player plays `level` (the running gameplay scene)
+    // until `done` holds, the scene changes or `gameSeconds` of game time
+    // pass, then lifts its fingers; whether `done` held.
+    bool scriptedPlayerPlays(GameScene* level, const std::function<bool()>& done, double gameSeconds = 120);
     // Runs frames (1/60 s of game time each, as fast as they run, with a
     // little real time between them while a request waits for the server's
     // answer) until `done` holds or `seconds` of real time have passed;

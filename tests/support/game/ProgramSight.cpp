@@ -1,7 +1,11 @@
 #include "support/game/ProgramSight.h"
 
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/hud/GameplayProgressBar.h"
@@ -10,6 +14,7 @@
 #include "game/world/actors/Player.h"
 #include "game/world/objects/Bait.h"
 #include "game/world/objects/CageShip.h"
+#include "game/world/objects/LevelHazard.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
 #include "game/world/zombies/ZombieHead.h"
@@ -17,6 +22,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
+#include <string>
 
 namespace gx::test {
 
@@ -40,6 +47,12 @@ const char* kindName(SeenThing::Kind kind) {
         return "button";
     case SeenThing::Kind::CounterText:
         return "counter";
+    case SeenThing::Kind::NoticeMark:
+        return "notice mark";
+    case SeenThing::Kind::AwarenessMeter:
+        return "awareness meter";
+    case SeenThing::Kind::Animal:
+        return "animal";
     }
     return "?";
 }
@@ -76,23 +89,37 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
         for (const Node* child : node->getChildren()) findLevel(child);
     };
     findLevel(scene);
+    // The marks over zombies' heads are told by their pictures: the "!" of
+    // a zombie that noticed the hunter, and the meter's fill steps.
+    const SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    const SpriteFrame* noticeMark = frames->getSpriteFrameByName("zombie_notice_mark.png");
+    std::set<const SpriteFrame*> meterSteps;
+    for (int step = 0; step < 19; ++step)
+        if (const SpriteFrame* frame = frames->getSpriteFrameByName("zombie_aware_" + std::to_string(step) + ".png"))
+            meterSteps.insert(frame);
     const auto add = [&](SeenThing::Kind kind, const Node* node, const std::string& text = "") {
         Rect box;
         if (!drawn(node) || !inView(node, view, &box)) return;
         const Vec2 foot(box.getMidX(), box.getMinY());
-        seen.push_back({kind, box, text, level ? level->convertToNodeSpace(foot) : foot});
+        seen.push_back({kind, box, text, level ? level->convertToNodeSpace(foot) : foot, 0, node});
     };
     std::function<void(const Node*)> visit = [&](const Node* node) {
         if (!node->isVisible()) return;
         if (dynamic_cast<const Player*>(node)) return add(SeenThing::Kind::Hunter, node);
         if (dynamic_cast<const Zombie*>(node)) return add(SeenThing::Kind::Zombie, node);
         if (dynamic_cast<const Bait*>(node)) return add(SeenThing::Kind::Bait, node);
+        if (dynamic_cast<const LevelHazard*>(node)) return add(SeenThing::Kind::Animal, node);
         if (dynamic_cast<const CatchIndicator*>(node)) return add(SeenThing::Kind::CatchCheer, node);
         if (const auto* ship = dynamic_cast<const CageShip*>(node)) add(SeenThing::Kind::CageShip, ship);
         // A hole's ring and marks are its own children; the head peeking
         // from it stands on a container of the level's.
         if (dynamic_cast<const SpawnPoint*>(node)) return add(SeenThing::Kind::Hole, node);
         if (dynamic_cast<const ZombieHead*>(node)) return add(SeenThing::Kind::HeadInHole, node);
+        if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
+            const SpriteFrame* frame = sprite->getSpriteFrame();
+            if (frame && frame == noticeMark) return add(SeenThing::Kind::NoticeMark, node);
+            if (frame && meterSteps.count(frame)) return add(SeenThing::Kind::AwarenessMeter, node);
+        }
         if (const auto* controls = dynamic_cast<const Controls*>(node)) {
             const std::pair<const Node*, const char*> buttons[] = {{controls->getShootButton(), "fire"},
                                                                    {controls->getBaitSlotButton(), "bait"},
@@ -131,6 +158,31 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
         thing.underButtons = static_cast<float>(covered) / (kGrid * kGrid);
     }
     return seen;
+}
+
+std::vector<SeenThing> seenOnScreen(const Scene* scene) {
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    return view ? seenInView(scene, view->getVisibleRect()) : std::vector<SeenThing>{};
+}
+
+bool zombieSeenNoticing(const std::vector<SeenThing>& seen) {
+    for (const SeenThing& thing : seen)
+        if (thing.kind == SeenThing::Kind::Zombie && markOver(thing, seen)) return true;
+    return false;
+}
+
+bool markOver(const SeenThing& zombie, const std::vector<SeenThing>& seen, bool orMeter) {
+    for (const SeenThing& mark : seen) {
+        const bool kind =
+            mark.kind == SeenThing::Kind::NoticeMark || (orMeter && mark.kind == SeenThing::Kind::AwarenessMeter);
+        if (!kind) continue;
+        const float x = mark.box.getMidX();
+        const bool across = x >= zombie.box.getMinX() - 30 && x <= zombie.box.getMaxX() + 30;
+        const bool above =
+            mark.box.getMidY() >= zombie.box.getMidY() && mark.box.getMinY() <= zombie.box.getMaxY() + 100;
+        if (across && above) return true;
+    }
+    return false;
 }
 
 std::string seenText(const std::vector<SeenThing>& seen) {

@@ -72,7 +72,7 @@ TEST_F(LevelHazardsTest, OnlyHazardsThatWatchTheBoundsLeaveWhenTheyCrossThem) {
     EXPECT_TRUE(coins().empty());
 }
 
-TEST_F(LevelHazardsTest, AKilledHazardCountsAndPaysItsAreasCoinUnlessFierce) {
+TEST_F(LevelHazardsTest, AKilledHazardIsNoCatchAndPaysItsAreasCoinUnlessFierce) {
     struct Case {
         int area;
         bool fierce;
@@ -93,7 +93,7 @@ TEST_F(LevelHazardsTest, AKilledHazardCountsAndPaysItsAreasCoinUnlessFierce) {
         hazard->_hitByPlayer = true;
         hazard->_summoned = c.fierce;
         level->updateLevelHazards();
-        EXPECT_EQ(level->_progressCount, 1);
+        EXPECT_EQ(level->_progressCount, 0) << "an animal counted as a zombie caught";
         EXPECT_EQ(wildAnimals(), animalsBefore + 1);
         EXPECT_EQ(hazardHits(), hitsBefore + 1);
         ASSERT_EQ(level->_levelHazards.size(), 1u) << "a removed hazard stays untouched";
