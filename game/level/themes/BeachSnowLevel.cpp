@@ -248,6 +248,11 @@ void BeachSnowLevel::addLayoutForLevel(int levelNumber) {
         }
     });
     for (const auto& [at, facing] : _cliffs) theme::carryRockIntoCliff(groundTarget(), groundLook(), at, facing);
+    for (size_t i = 1; i < _cliffs.size(); ++i) {
+        const auto& [from, opens] = _cliffs[i - 1];
+        const auto& [to, closes] = _cliffs[i];
+        if (opens && !closes && to.x > from.x) layChasmDepth(from.x, to.x, std::min(from.y, to.y));
+    }
 }
 
 // ---- borders and pits ----

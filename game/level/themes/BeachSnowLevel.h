@@ -175,6 +175,9 @@ public:
     // Facing true: the cliff at the right end of raised ground.
     virtual void addCliff(const gx::Vec2& position, bool facing);
     virtual void addGameElementWithId(int id, const gx::Vec2& position, bool mirrored);
+    // What lies in the drop between a cliff facing right and the next one
+    // facing left, once the whole layout is laid; nothing by default.
+    virtual void layChasmDepth(float left, float right, float lips) {}
     // One detail ball in the ground layer; the caller places it.
     virtual std::shared_ptr<gx::Sprite> createGroundDetailBall() = 0;
 

@@ -82,4 +82,5 @@ protected:
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
     bool addThemeLayoutStep(const theme::LayoutStep& step) override;
+    void layChasmDepth(float left, float right, float lips) override;
 };

@@ -4,6 +4,12 @@
 
 #include "game/level/themes/Catch_snow.h"
 
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/level/themes/SceneryMeshes.h"
+#include "game/level/themes/ThemeParts.h"
+
+#include <algorithm>
+
 const theme::SlopeGroundLook& Catch_snow::groundLook() const {
     static const theme::SlopeGroundLook kLook = [] {
         using V = gx::Vec2;
@@ -40,4 +46,24 @@ const theme::SlopeGroundLook& Catch_snow::groundLook() const {
         return look;
     }();
     return kLook;
+}
+
+void Catch_snow::layChasmDepth(float left, float right, float lips) {
+    // A drop between two cliffs goes down into the dark: the far wall of the
+    // cleft stands behind it, its snowy rim a little under the near lips (it
+    // is further off), its frozen rock in shadow that deepens to black
+    // within a few hundred points, so the sky never shows under the ground.
+    auto* depth = theme::SceneryDrawNode::create();
+    if (!depth || !_backLayer) return;
+    const float bottom = std::min(_levelInfo ? _levelInfo->bottomBound : _levelMin.y, lips) - 1000;
+    const float rim = lips - 10;
+    const float w = right - left;
+    const gx::Color4B snow(206, 216, 232, 255), snowShade(150, 162, 184, 255);
+    const gx::Color4B rock(78, 84, 102, 255), shade(34, 38, 52, 255), dark(10, 11, 18, 255);
+    depth->addUprightGradient(gx::Rect(left, rim - 6, w, 6), snowShade, snow);
+    depth->addUprightGradient(gx::Rect(left, rim - 70, w, 64), shade, rock);
+    depth->addUprightGradient(gx::Rect(left, rim - 240, w, 170), dark, shade);
+    depth->addUprightGradient(gx::Rect(left, bottom, w, rim - 240 - bottom), dark, dark);
+    depth->setName("chasm depth");
+    _backLayer->addChild(depth);
 }

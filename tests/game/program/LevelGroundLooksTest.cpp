@@ -7082,5 +7082,66 @@ TEST_F(LevelGroundLooks, TheSnowsLayeredGroundRunsOnIntoItsCliffsFaces) {
     EXPECT_GE(faces, 8) << "too few cliffs in sight";
 }
 
+TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSky) {
+    // every snow level of the catalogue whose layout drops into a chasm
+    const int levels[] = {93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
+                          108, 109, 110, 111, 112, 113, 114, 115, 117, 187, 190, 191, 192, 193};
+    int drops = 0;
+    bool first = true;
+    for (const int number : levels) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(number, 1024, 768, first, "51"));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        // the faces from left to right: one reaching right (the ground on
+        // its left ends there), then the next reaching left, with the drop
+        // between their cuts
+        std::vector<const Sprite*> faces;
+        for (const Sprite* face : spritesShowing(snow, "snow_ground_cliff_1.png"))
+            if (face->isVisible()) faces.push_back(face);
+        std::sort(faces.begin(), faces.end(),
+                  [](const Sprite* a, const Sprite* b) { return a->getPositionX() < b->getPositionX(); });
+        for (size_t i = 1; i < faces.size(); ++i) {
+            const Sprite* from = faces[i - 1];
+            const Sprite* to = faces[i];
+            if (from->getScaleX() < 0 || to->getScaleX() > 0) continue;
+            const Node* space = from->getParent();
+            const float left = from->getPositionX(), right = to->getPositionX();
+            const float lips = std::min(from->getPositionY(), to->getPositionY()) + Catch_snow::kGroundLift;
+            // (the solid cliffs reach 71 points out from their cuts; the
+            // open drop lies between)
+            const float l = left + 71 + 0.25f * (right - left - 142), r = right - 71 - 0.25f * (right - left - 142);
+            int rows = 0, lit = 0;
+            double brightest = 0;
+            for (float depth = 60; depth <= 200; depth += 2) {
+                const Vec2 a = pixelOf(space, Vec2(l, lips - depth)), b = pixelOf(space, Vec2(r, lips - depth));
+                const int y = static_cast<int>(std::lround(a.y));
+                const int x0 = std::max(0, static_cast<int>(std::lround(a.x)));
+                const int x1 = std::min(width - 1, static_cast<int>(std::lround(b.x)));
+                if (y < 0 || y >= height || x1 - x0 < 8) continue;
+                // (the row's middle brightness: a falling flake does not
+                // light it)
+                std::vector<double> row;
+                for (int x = x0; x <= x1; ++x) row.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+                std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+                const double middle = row[row.size() / 2];
+                ++rows;
+                brightest = std::max(brightest, middle);
+                if (middle >= 100) ++lit;
+            }
+            if (rows < 20) continue;
+            ++drops;
+            EXPECT_EQ(lit, 0) << "the drop from x " << left << " to " << right << ": " << lit << " of " << rows
+                              << " rows from 60 to 200 points under its lips are lit (brightness up to " << brightest
+                              << "), the sky showing under the ground";
+        }
+        keepForALook("snow_drop_" + std::to_string(number), rgba, width, height);
+    }
+    EXPECT_GE(drops, 5) << "too few drops in sight";
+}
+
 } // namespace
 } // namespace gx::test
