@@ -324,7 +324,7 @@ void GameplayPopup::placeIconBesideTitle() {
     _iconNode->setPositionX(std::max(_iconNode->getPositionX(), beside));
 }
 
-void GameplayPopup::buildNoCatchScreen(bool knockedOut) {
+void GameplayPopup::buildNoCatchScreen(bool knockedOut, int levelTotal) {
     _endedByKnockOut = knockedOut;
     const float h = 0.1f * _screenSize.height;
     const auto text = [](const char* key) { return TextManager::getInstance()->getText(key); };
@@ -347,8 +347,20 @@ void GameplayPopup::buildNoCatchScreen(bool knockedOut) {
             _subtitleNode = why;
         }
     }
+    // Without a knock-out the hunt ended because every zombie got away: the
+    // ribbons alone ("no zombies caught") do not say so.
+    float footerY = h - 68;
+    if (!knockedOut && levelTotal > 0) {
+        const std::string escaped = formatString(text("TEXT_GAMEPLAY_END_WHY_ALL_ESCAPED").c_str(), levelTotal);
+        if (auto why = TextContainer::createMultiline(escaped, 0, true, 1, 1, 0.4f, 500)) {
+            why->setPosition(0, footerY);
+            _contentNode->addChild(why.get());
+            _endReason = why;
+            footerY -= 44;
+        }
+    }
     if (auto next = TextContainer::createMultiline(text("TEXT_GAMEPLAY_END_TRY_AGAIN"), 0, true, 1, 1, 0.4f, 500)) {
-        next->setPosition(0, h - 68);
+        next->setPosition(0, footerY);
         _contentNode->addChild(next.get());
         _footerNode = next;
     }

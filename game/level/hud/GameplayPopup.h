@@ -155,7 +155,9 @@ private:
     // pictured titles) or the hunter was knocked out (what happened and what
     // the dots over his head are). Below, in plain words rather than on a
     // banner that reads as a button, what to do next.
-    void buildNoCatchScreen(bool knockedOut);
+    // levelTotal: the level's zombies, all of which got away when the
+    // hunter was not knocked out (a hunt ends only when each is dealt with).
+    void buildNoCatchScreen(bool knockedOut, int levelTotal);
     // Puts the big icon beside the title's right end, on the title's line,
     // so that it never stands on the title's letters.
     void placeIconBesideTitle();

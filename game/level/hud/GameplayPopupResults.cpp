@@ -136,7 +136,7 @@ void GameplayPopup::buildResultsScreen() {
     _kioskCount = ownedBefore;
 
     if (caught == 0) {
-        buildNoCatchScreen(state->hunterKnockedOut);
+        buildNoCatchScreen(state->hunterKnockedOut, levelTotal);
         scheduleOnce([this](float) { showButtons(); }, 1.0f, "showButtons");
         return;
     }

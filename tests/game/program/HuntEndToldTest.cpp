@@ -72,6 +72,16 @@ TEST_F(HuntEndTold, AZombieThatEscapesIsToldWithWhatIsLeftToCatch) {
     }
     ASSERT_TRUE(escaped) << "the zombie never escaped";
     EXPECT_TRUE(shown) << "nothing told of the escape";
+
+    // With its one zombie gone the hunt ends with nothing caught, and its end
+    // screen says that the zombie got away.
+    ASSERT_TRUE(runUntil([level] { return level->getEndingPopup() != nullptr; }, 60)) << "no end screen";
+    ASSERT_TRUE(GameState::getInstance()->caughtZombies.empty());
+    runSeconds(6);
+    TextContainer* why = level->getEndingPopup()->getEndReason();
+    ASSERT_NE(why, nullptr) << "the end screen does not say why nothing was caught";
+    EXPECT_EQ(why->getText(), "1只僵尸都逃出了关卡。");
+    EXPECT_EQ(whyNotSeen(why), "");
 }
 
 } // namespace
