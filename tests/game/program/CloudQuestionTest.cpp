@@ -1,0 +1,219 @@
+// The cloud save's restore question as a player meets it on the account
+// panel: the game's own popup over the panel, its title, message and both
+// answers drawn in the game's font, readable; "覆盖" takes the cloud's save,
+// "取消" keeps the device's; the keyboard answers as a finger does, and no
+// key answers a question before the player picked an answer.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/platform/Screenshot.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/data/save/GameData.h"
+#include "game/scenes/shell/MainMenu.h"
+#include "game/services/online/QMStorageCloud.h"
+#include "game/ui/popups/AlertPopup.h"
+#include "game/ui/popups/ProfilePopupBind.h"
+#include "game/ui/widgets/BuyButton.h"
+#include "game/program/ProgramTestSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace gx::test {
+namespace {
+
+const char* const kReplaceQuestions[] = {"您好，云端存档将覆盖本地存档，您确认要覆盖吗",
+                                         "您好，云端游戏时间比本地时间少，您真的要覆盖吗"};
+
+class CloudQuestion : public PlayerTest {
+protected:
+    // A bound account whose level-9 save is on the server, the device's own
+    // game at level 2 again, and the menu shown.
+    void cloudSaveAheadOfTheDevice() {
+        launchWithSession();
+        if (HasFatalFailure()) return;
+        bindAccount();
+        if (HasFatalFailure()) return;
+        auto data = GameData::getInstance();
+        data->setPlayerLevel(9);
+        ASSERT_EQ(waitForAnswer([](NetCallback done) { NetDataMgr::getInstance()->requestProfileUpload(done); }), 0)
+            << serverText();
+        data->setPlayerLevel(2);
+        waitForMenu();
+    }
+
+    // The account panel from the menu's settings (a panel open before is
+    // closed first: its buttons are gone after one transfer).
+    ProfilePopupBind* openPanel(ProfilePopupBind* before = nullptr) {
+        MainMenu* menu = mainMenu();
+        if (!menu) {
+            ADD_FAILURE() << "no menu";
+            return nullptr;
+        }
+        if (before) {
+            EXPECT_TRUE(tapButton(before->getButtonDataWithId(PopupController::kCloseButtonId).get()));
+            runSeconds(1.0);
+        }
+        if (!menu->isSettingsOpen()) tapMenuButton(MainMenu::kSettingsButton);
+        runSeconds(1.0);
+        if (!menu->isSettingsOpen()) {
+            ADD_FAILURE() << "the settings did not open";
+            return nullptr;
+        }
+        auto panel = [this] {
+            return dynamic_cast<ProfilePopupBind*>(
+                findNode([](Node* node) { return dynamic_cast<ProfilePopupBind*>(node) != nullptr; }));
+        };
+        tapMenuButton(MainMenu::kAccountButton);
+        if (!runUntil([&] { return panel() != nullptr && panel()->hasAnimatedIn(); })) {
+            ADD_FAILURE() << "the account panel did not come in";
+            return nullptr;
+        }
+        EXPECT_EQ(panel()->getView(), ProfilePopupBind::View::AccountPanel);
+        return panel();
+    }
+
+    AlertPopup* shownQuestion() const {
+        return dynamic_cast<AlertPopup*>(findNode([this](Node* node) {
+            auto* alert = dynamic_cast<AlertPopup*>(node);
+            return alert && !alert->isAnswered() && isShown(alert);
+        }));
+    }
+
+    // The words a person reads under a node: its texts that are seen.
+    std::vector<std::string> readLines(Node* under) {
+        std::vector<TextContainer*> texts;
+        collectTexts(under, texts);
+        std::vector<std::string> lines;
+        for (TextContainer* text : texts)
+            if (!text->getText().empty() && whyNotSeen(text).empty()) lines.push_back(text->getText());
+        return lines;
+    }
+
+    // The download tapped on the panel: the question drawn over it.
+    AlertPopup* askByDownloading(ProfilePopupBind* panel) {
+        if (!tapNode(panel->getDownloadButton().get())) return nullptr;
+        if (!runUntil([this] { return shownQuestion() != nullptr; })) {
+            ADD_FAILURE() << "the player was not asked\n" << serverText();
+            return nullptr;
+        }
+        runSeconds(0.5);
+        return shownQuestion();
+    }
+
+    // The question's button with this caption, as a person finds it.
+    BuyButton* answerButton(AlertPopup* question, const std::string& caption) {
+        for (const auto& button : question->getAnswerButtons()) {
+            const std::vector<std::string> words = readLines(button.get());
+            if (words.size() == 1 && words[0] == caption) return button.get();
+        }
+        ADD_FAILURE() << "no button reads " << caption;
+        return nullptr;
+    }
+
+    void picture(const std::string& name) {
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = readFrame(&width, &height);
+        EXPECT_TRUE(writeScreenshotPNG(buildPictureFolder("cloud_question") + name + ".png", width, height, rgba));
+    }
+
+private:
+    static void collectTexts(Node* node, std::vector<TextContainer*>& out) {
+        if (auto* text = dynamic_cast<TextContainer*>(node)) out.push_back(text);
+        for (Node* child : node->getChildren()) collectTexts(child, out);
+    }
+};
+
+TEST_F(CloudQuestion, TheRestoreQuestionIsDrawnReadableAndEachAnswerDoesWhatItSays) {
+    cloudSaveAheadOfTheDevice();
+    ProfilePopupBind* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    AlertPopup* question = askByDownloading(panel);
+    ASSERT_NE(question, nullptr);
+    picture("restore_question");
+
+    // Title, question and the two answers, each seen on the screen, over the
+    // panel.
+    const std::vector<std::string> lines = readLines(question);
+    const auto reads = [&lines](const std::string& words) {
+        return std::find(lines.begin(), lines.end(), words) != lines.end();
+    };
+    EXPECT_TRUE(reads("友情提示")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(reads(kReplaceQuestions[0]) || reads(kReplaceQuestions[1])) << ::testing::PrintToString(lines);
+    ASSERT_EQ(question->getAnswerButtons().size(), 2u);
+    EXPECT_EQ(answerButton(question, "覆盖"), question->getAnswerButtons()[0].get());
+    EXPECT_EQ(answerButton(question, "取消"), question->getAnswerButtons()[1].get());
+    EXPECT_TRUE(isDrawnOver(question->getFrame().get(), panel));
+
+    // "取消": the device's game stays, and the panel says so.
+    BuyButton* keep = answerButton(question, "取消");
+    ASSERT_NE(keep, nullptr);
+    ASSERT_TRUE(tapNode(keep));
+    runSeconds(0.5);
+    EXPECT_EQ(shownQuestion(), nullptr) << "the question stays after its answer";
+    EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), 2) << "keeping the device's game replaced it";
+
+    // Asked again, "覆盖": the cloud's level-9 game replaces it.
+    panel = openPanel(panel);
+    ASSERT_NE(panel, nullptr);
+    question = askByDownloading(panel);
+    ASSERT_NE(question, nullptr);
+    BuyButton* replace = answerButton(question, "覆盖");
+    ASSERT_NE(replace, nullptr);
+    ASSERT_TRUE(tapNode(replace));
+    EXPECT_TRUE(runUntil([] { return GameData::getInstance()->getPlayerLevel() == 9; }))
+        << "the cloud's game was not taken";
+    EXPECT_EQ(shownQuestion(), nullptr);
+}
+
+TEST_F(CloudQuestion, KeysAnswerOnlyOnceAnAnswerIsPicked) {
+    cloudSaveAheadOfTheDevice();
+    ProfilePopupBind* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    AlertPopup* question = askByDownloading(panel);
+    ASSERT_NE(question, nullptr);
+
+    // Return and Escape with nothing picked: the question stays, nothing
+    // replaced.
+    for (int key : {SDLK_RETURN, SDLK_ESCAPE}) {
+        keyDown(key);
+        runFrames(2);
+        keyUp(key);
+        runSeconds(0.3);
+        EXPECT_EQ(shownQuestion(), question) << "key " << key << " answered an unpicked question";
+    }
+    // Right picks the right answer ("取消"), Return presses it.
+    keyDown(SDLK_RIGHT);
+    keyUp(SDLK_RIGHT);
+    runFrames(2);
+    EXPECT_EQ(question->getKeyFocus(), 1);
+    keyDown(SDLK_RETURN);
+    runFrames(2);
+    keyUp(SDLK_RETURN);
+    runSeconds(0.5);
+    EXPECT_EQ(shownQuestion(), nullptr) << "Return did not answer the picked question";
+    EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), 2);
+
+    // Asked again: Right then Left picks "覆盖", Enter presses it.
+    panel = openPanel(panel);
+    ASSERT_NE(panel, nullptr);
+    question = askByDownloading(panel);
+    ASSERT_NE(question, nullptr);
+    for (int key : {SDLK_RIGHT, SDLK_LEFT}) {
+        keyDown(key);
+        keyUp(key);
+        runFrames(2);
+    }
+    EXPECT_EQ(question->getKeyFocus(), 0);
+    keyDown(SDLK_KP_ENTER);
+    runFrames(2);
+    keyUp(SDLK_KP_ENTER);
+    EXPECT_TRUE(runUntil([] { return GameData::getInstance()->getPlayerLevel() == 9; }))
+        << "the picked replacement was not taken";
+}
+
+} // namespace
+} // namespace gx::test
