@@ -12,6 +12,8 @@
 #include "game/core/shell/TextContainer.h"
 #include "game/data/save/GameData.h"
 #include "game/scenes/shell/MainMenu.h"
+#include "game/core/shell/Clock.h"
+#include "game/services/online/NetDataMgr.h"
 #include "game/services/online/QMStorageCloud.h"
 #include "game/ui/popups/AlertPopup.h"
 #include "game/ui/popups/ProfilePopupBind.h"
@@ -213,6 +215,122 @@ TEST_F(CloudQuestion, KeysAnswerOnlyOnceAnAnswerIsPicked) {
     keyUp(SDLK_KP_ENTER);
     EXPECT_TRUE(runUntil([] { return GameData::getInstance()->getPlayerLevel() == 9; }))
         << "the picked replacement was not taken";
+}
+
+// The cloud transfers when the server is away or its answer never comes: the
+// player is told in the game's words, the game tries again by itself with a
+// growing wait while it runs, and an upload the server stored though its
+// answer was lost is told as stored.
+class CloudTransfer : public CloudQuestion {
+protected:
+    // A shown text of the running scene with these words (the panel's lines
+    // and the tips over it), or null.
+    TextContainer* shownLine(const std::string& words) const {
+        return dynamic_cast<TextContainer*>(findNode([this, &words](Node* node) {
+            auto* text = dynamic_cast<TextContainer*>(node);
+            return text && text->getText() == words && isShown(text);
+        }));
+    }
+
+    // The panel's upload button and the question's "上传".
+    bool uploadFromPanel(ProfilePopupBind* panel) {
+        if (!tapNode(panel->getActionButton().get())) return false;
+        if (!runUntil([this] { return shownQuestion() != nullptr; })) {
+            ADD_FAILURE() << "the upload was not asked for";
+            return false;
+        }
+        runSeconds(0.5);
+        BuyButton* go = answerButton(shownQuestion(), "上传");
+        return go != nullptr && tapNode(go);
+    }
+};
+
+TEST_F(CloudTransfer, AnUploadThatFoundNoServerIsTriedAgainLaterUntilTheServerIsBack) {
+    launchWithSession();
+    bindAccount();
+    waitForMenu();
+    ProfilePopupBind* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+
+    server.stopServing();
+    const std::string failed = "revce :error  profile/upload";
+    ASSERT_TRUE(uploadFromPanel(panel));
+    ASSERT_TRUE(runUntil([&] { return shownLine("网络连接错误，请检查网络") != nullptr; }))
+        << "the player was not told that the upload failed";
+
+    // While the server is away, the game tries by itself: each try comes
+    // after a longer wait than the one before.
+    std::vector<double> tries{getDeviceTime()};
+    int seen = logCount(failed);
+    EXPECT_TRUE(runGameUntil(
+        [&] {
+            const int now = logCount(failed);
+            if (now > seen && getDeviceTime() - tries.back() > 1.0) tries.push_back(getDeviceTime());
+            seen = now;
+            return tries.size() >= 5;
+        },
+        60))
+        << "tries after the first: " << tries.size() - 1;
+    for (size_t i = 2; i < tries.size(); ++i)
+        EXPECT_GT(tries[i] - tries[i - 1], tries[i - 1] - tries[i - 2] + 0.5)
+            << "try " << i << " waited no longer than the one before";
+
+    // The server back: the upload goes up by itself, and the player is told.
+    std::string error;
+    ASSERT_TRUE(server.resumeServing(&error)) << error;
+    EXPECT_TRUE(runGameUntil([&] { return shownLine("上传成功") != nullptr; }, 70))
+        << "the upload was not tried again once the server was back\n"
+        << serverText();
+    EXPECT_GE(serverCalls("/profile/upload"), 1);
+    EXPECT_FALSE(QMStorageCloud::getInstance()->lastUploadTs.empty());
+    EXPECT_TRUE(NetDataMgr::getInstance()->getWaitingCloudTransfers().empty());
+}
+
+TEST_F(CloudTransfer, ADownloadThatFoundNoServerAsksItsQuestionOnceTheServerIsBack) {
+    cloudSaveAheadOfTheDevice();
+    ProfilePopupBind* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+
+    server.stopServing();
+    ASSERT_TRUE(tapNode(panel->getDownloadButton().get()));
+    ASSERT_TRUE(runUntil([&] { return shownLine("网络连接错误，请检查网络") != nullptr; }))
+        << "the player was not told that the download failed";
+    runSeconds(3);
+    EXPECT_EQ(shownQuestion(), nullptr);
+
+    std::string error;
+    ASSERT_TRUE(server.resumeServing(&error)) << error;
+    ASSERT_TRUE(runGameUntil([&] { return shownQuestion() != nullptr; }, 70))
+        << "the download was not tried again once the server was back\n"
+        << serverText();
+    BuyButton* replace = answerButton(shownQuestion(), "覆盖");
+    ASSERT_NE(replace, nullptr);
+    ASSERT_TRUE(tapNode(replace));
+    EXPECT_TRUE(runUntil([] { return GameData::getInstance()->getPlayerLevel() == 9; }))
+        << "the cloud's game was not taken";
+}
+
+TEST_F(CloudTransfer, AnUploadWhoseAnswerWasLostIsToldStoredWhenTheServerHoldsIt) {
+    // The answer never reaches the game: the server stores the profile and
+    // its reply is held past the two seconds the game waits for one.
+    writeOnlineSettings(", \"transferTimeLimit\": 2");
+    launchWithSession();
+    bindAccount();
+    waitForMenu();
+    ProfilePopupBind* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    const std::string before = QMStorageCloud::getInstance()->lastUploadTs;
+
+    server.holdReplies("profile/upload");
+    ASSERT_TRUE(uploadFromPanel(panel));
+    ASSERT_TRUE(runUntil([this] { return server.heldReplies() >= 1; })) << "the upload did not reach the server";
+    EXPECT_TRUE(runUntil([&] { return shownLine("上传成功") != nullptr; }, 30))
+        << "an upload the server holds is not told as stored\n"
+        << serverText();
+    EXPECT_EQ(shownLine("网络连接错误，请检查网络"), nullptr) << "the stored upload is told as failed";
+    EXPECT_NE(QMStorageCloud::getInstance()->lastUploadTs, before) << "the upload's time was not taken";
+    EXPECT_TRUE(NetDataMgr::getInstance()->getWaitingCloudTransfers().empty()) << "a stored upload is sent again";
+    server.releaseReplies();
 }
 
 } // namespace

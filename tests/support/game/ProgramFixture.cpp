@@ -156,7 +156,9 @@ void ProgramTest::SetUp() {
     _serverFolder = makeTempDir("program_server");
     ASSERT_FALSE(_serverFolder.empty());
     gameserver::ServerOptions options;
-    // A database a test may reach (serverStatePath), removed with the folder.
+    // A database a test may reach (serverStatePath), removed with the folder;
+    // a server stopped and started again (down, then back) serves the same
+    // accounts.
     options.stateFile = _serverFolder + "state.db";
     const std::string rules = serverRules();
     if (!rules.empty()) {
