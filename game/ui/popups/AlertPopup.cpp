@@ -143,8 +143,8 @@ std::function<void()> AlertPopup::present(const NativeDialogInfo& dialog, std::f
     // A scene change takes the alert along: it waits for its answer whatever
     // the game shows meanwhile (a question asked before the first scene runs
     // appears on it).
-    gx::Director::getInstance()->getScheduler()->schedulePerFrame(&AlertPopup::keepOnRunningScene, &s_keeperTarget,
-                                                                  0, false);
+    gx::Director::getInstance()->getScheduler()->schedulePerFrame(&AlertPopup::keepOnRunningScene, &s_keeperTarget, 0,
+                                                                  false);
     std::weak_ptr<PopupController> weak = popup;
     return [weak] {
         if (auto self = std::static_pointer_cast<AlertPopup>(weak.lock())) {
