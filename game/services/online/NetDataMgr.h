@@ -120,6 +120,7 @@ public:
 
     const std::vector<std::shared_ptr<NetDataTelegram>>& getQueue() const { return _queue; }
     // The cloud transfers waiting for their next try, by path.
+    // test-only: tests see that a stored upload is not sent again
     std::vector<std::string> getWaitingCloudTransfers() const;
     // A result that says nothing about what the server did: the exchange
     // was cut, timed out, or a gateway answered in the server's place.

@@ -1,5 +1,6 @@
 #include "game/ui/popups/AlertPopup.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -124,30 +125,72 @@ void AlertPopup::takeOff() {
     if (getParent()) removeFromParent();
 }
 
+namespace {
+
+// A question asked before any scene runs (a damaged save found at launch):
+// drawn once the first scene, and the art it loads, are there.
+struct WaitingAlert {
+    NativeDialogInfo dialog;
+    std::function<void(int)> answer;
+    std::weak_ptr<PopupController> popup;
+};
+
+std::vector<std::shared_ptr<WaitingAlert>>& waitingAlerts() {
+    static std::vector<std::shared_ptr<WaitingAlert>> alerts;
+    return alerts;
+}
+
+} // namespace
+
 void AlertPopup::keepOnRunningScene(float) {
+    gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
+    auto& waiting = waitingAlerts();
+    if (scene && !waiting.empty()) {
+        const auto due = waiting;
+        waiting.clear();
+        for (const auto& alert : due) {
+            auto popup = create(alert->dialog, alert->answer);
+            if (!popup) {
+                gx::logAt(gx::LogLevel::Warning, "alert \"%s\" could not be drawn", alert->dialog.title.c_str());
+                continue;
+            }
+            alert->popup = popup;
+            openAlerts().push_back(popup);
+        }
+    }
     auto& alerts = openAlerts();
-    if (alerts.empty()) {
+    if (alerts.empty() && waiting.empty()) {
         gx::Director::getInstance()->getScheduler()->unscheduleUpdate(&s_keeperTarget);
         return;
     }
-    gx::Scene* scene = gx::Director::getInstance()->getRunningScene();
-    const auto shown = alerts; // placing may not change the list, but be safe
+    const auto shown = alerts;
     for (const auto& alert : shown) alert->placeOn(scene);
 }
 
 std::function<void()> AlertPopup::present(const NativeDialogInfo& dialog, std::function<void(int)> answer) {
-    auto popup = create(dialog, std::move(answer));
-    if (!popup) return nullptr;
-    openAlerts().push_back(popup);
-    popup->placeOn(gx::Director::getInstance()->getRunningScene());
     // A scene change takes the alert along: it waits for its answer whatever
-    // the game shows meanwhile (a question asked before the first scene runs
-    // appears on it).
+    // the game shows meanwhile.
     gx::Director::getInstance()->getScheduler()->schedulePerFrame(&AlertPopup::keepOnRunningScene, &s_keeperTarget, 0,
                                                                   false);
-    std::weak_ptr<PopupController> weak = popup;
-    return [weak] {
-        if (auto self = std::static_pointer_cast<AlertPopup>(weak.lock())) {
+    auto alert = std::make_shared<WaitingAlert>();
+    alert->dialog = dialog;
+    alert->answer = std::move(answer);
+    if (gx::Scene* scene = gx::Director::getInstance()->getRunningScene()) {
+        auto popup = create(alert->dialog, alert->answer);
+        if (!popup) {
+            gx::logAt(gx::LogLevel::Warning, "alert \"%s\" could not be drawn", dialog.title.c_str());
+            return nullptr;
+        }
+        alert->popup = popup;
+        openAlerts().push_back(popup);
+        popup->placeOn(scene);
+    } else {
+        waitingAlerts().push_back(alert);
+    }
+    return [alert] {
+        auto& waiting = waitingAlerts();
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), alert), waiting.end());
+        if (auto self = std::static_pointer_cast<AlertPopup>(alert->popup.lock())) {
             self->_answered = true;
             self->takeOff();
         }

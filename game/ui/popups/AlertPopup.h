@@ -46,15 +46,16 @@ public:
     // first pick: the leftmost or the rightmost); false without an alert.
     static bool moveKeyFocus(int step);
     // The picked answer's index, -1 when none is.
+    // test-only: tests see which answer the keys picked
     int getKeyFocus() const { return _focus; }
 
     bool init() override;
     void buttonClicked(int buttonId) override;
 
-    const NativeDialogInfo& getDialog() const { return _dialog; }
-    const std::shared_ptr<TextContainer>& getMessageLabel() const { return _message; }
     // The answer buttons, in index order.
+    // test-only: tests find the buttons a player reads
     const std::vector<std::shared_ptr<BuyButton>>& getAnswerButtons() const { return _answerButtons; }
+    // test-only: tests tell an answered alert still leaving from an open one
     bool isAnswered() const { return _answered; }
 
 private:
