@@ -222,8 +222,14 @@ private:
     // One exchange of the upload or download: its result goes to `finished`
     // (after a lost upload answer, what the server holds decides); a lost one
     // is tried again later, each later result told to the player.
-    std::shared_ptr<NetDataTelegram> makeUploadTelegram(const std::string& packed, int wait, int tries,
-                                                        NetCallback finished);
+    // `knownStamp` is the cloud save's upload time when the player asked.
+    std::shared_ptr<NetDataTelegram> makeUploadTelegram(const std::string& packed, const std::string& knownStamp,
+                                                        int wait, int tries, NetCallback finished);
+    // A later try of an upload: the cloud save's time asked first; a save
+    // that changed since the player asked is not overwritten (it is this
+    // upload, stored before its answer was lost, or another device's).
+    std::shared_ptr<NetDataTelegram> makeUploadRetryTelegram(const std::string& packed, const std::string& knownStamp,
+                                                             int wait, int tries);
     std::shared_ptr<NetDataTelegram> makeDownloadTelegram(int wait, int tries, NetCallback finished);
     std::vector<CloudRetry> _cloudRetries;
 

@@ -232,7 +232,7 @@ void NetDataMgr::requestProfileUpload(const NetCallback& callback) {
     }
     // The player's new upload stands for any earlier one still to be tried.
     forgetCloudRetry("profile/upload");
-    send(makeUploadTelegram(packed, 0, 0, callback));
+    send(makeUploadTelegram(packed, cloud()->severUploadTs, 0, 0, callback));
 }
 
 namespace {
@@ -270,7 +270,8 @@ bool NetDataMgr::isLostExchange(const ErrorNetMsg& result) {
     }
 }
 
-std::shared_ptr<NetDataTelegram> NetDataMgr::makeUploadTelegram(const std::string& packed, int wait, int tries,
+std::shared_ptr<NetDataTelegram> NetDataMgr::makeUploadTelegram(const std::string& packed,
+                                                                const std::string& knownStamp, int wait, int tries,
                                                                 NetCallback finished) {
     auto t = makeTelegram("profile/upload", {{"udid", getDeviceUniqueId()}, {"profile", packed}});
     t->onError = makePolicy(Policy::StandardWithoutRecreate);
@@ -282,22 +283,60 @@ std::shared_ptr<NetDataTelegram> NetDataMgr::makeUploadTelegram(const std::strin
         c->severUploadTs = c->lastUploadTs;
         c->save();
     };
-    t->callback = [this, packed, wait, tries, finished](const ErrorNetMsg& result) {
+    t->callback = [this, packed, knownStamp, wait, tries, finished](const ErrorNetMsg& result) {
         if (!isLostExchange(result)) {
             if (finished) finished(result);
             return;
         }
         // The answer is lost, not the upload: the server may have stored it
         // before the connection went. What it holds tells.
-        confirmStoredUpload(packed, [this, packed, wait, tries, finished, result](bool stored) {
+        confirmStoredUpload(packed, [this, packed, knownStamp, wait, tries, finished, result](bool stored) {
             if (stored) {
                 if (finished) finished({0, 0, ""});
                 return;
             }
-            (void)retryCloudTransferLater("profile/upload", wait, tries, [this, packed](int nextWait, int nextTries) {
-                return makeUploadTelegram(packed, nextWait, nextTries, &tellLaterUploadResult);
-            });
+            (void)retryCloudTransferLater("profile/upload", wait, tries,
+                                          [this, packed, knownStamp](int nextWait, int nextTries) {
+                                              return makeUploadRetryTelegram(packed, knownStamp, nextWait, nextTries);
+                                          });
             if (finished) finished(result);
+        });
+    };
+    return t;
+}
+
+std::shared_ptr<NetDataTelegram>
+NetDataMgr::makeUploadRetryTelegram(const std::string& packed, const std::string& knownStamp, int wait, int tries) {
+    auto t = makeTelegram("profile/lastTS", json::object());
+    t->onError = makePolicy(Policy::SessionOnly);
+    auto stamp = std::make_shared<std::string>();
+    t->onSuccess = [stamp](const json& r) { *stamp = online::readId(r, "lastUlTs", ""); };
+    t->callback = [this, packed, knownStamp, wait, tries, stamp](const ErrorNetMsg& result) {
+        if (isLostExchange(result)) {
+            (void)retryCloudTransferLater("profile/upload", wait, tries,
+                                          [this, packed, knownStamp](int nextWait, int nextTries) {
+                                              return makeUploadRetryTelegram(packed, knownStamp, nextWait, nextTries);
+                                          });
+            return;
+        }
+        if (result.type != 0) {
+            tellLaterUploadResult(result);
+            return;
+        }
+        if (*stamp == knownStamp) {
+            send(makeUploadTelegram(packed, knownStamp, wait, tries, &tellLaterUploadResult));
+            return;
+        }
+        // The cloud's save changed since the player asked: this upload,
+        // stored before its answer was lost, or another device's newer save,
+        // which is not overwritten.
+        confirmStoredUpload(packed, [](bool stored) {
+            if (stored) {
+                tellLaterUploadResult({0, 0, ""});
+                return;
+            }
+            gx::logAt(gx::LogLevel::Warning,
+                      "server client: the cloud save changed since the upload was asked for; it is not tried again");
         });
     };
     return t;

@@ -13,12 +13,17 @@
 #include "game/data/save/GameData.h"
 #include "game/scenes/shell/MainMenu.h"
 #include "game/core/shell/Clock.h"
+#include "game/core/shell/SaveLoadWrapper.h"
 #include "game/services/online/NetDataMgr.h"
+#include "game/services/online/OnlineSettings.h"
 #include "game/services/online/QMStorageCloud.h"
 #include "game/ui/popups/AlertPopup.h"
 #include "game/ui/popups/ProfilePopupBind.h"
 #include "game/ui/widgets/BuyButton.h"
 #include "game/program/ProgramTestSupport.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -26,6 +31,42 @@
 
 namespace gx::test {
 namespace {
+
+// A request to the server as another device of the account sends it; the
+// reply's text, "" when none came.
+std::string postAsAnotherDevice(const std::string& path, nlohmann::json body) {
+    body["sessionToken"] = QMStorageCloud::getInstance()->sessionToken;
+    body["gameId"] = "0001";
+    const std::string url = OnlineSettings::get().gameServer + path;
+    const std::string text = body.dump();
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return "";
+    std::string reply;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* bytes, size_t size, size_t n, void* out) {
+            static_cast<std::string*>(out)->append(bytes, size * n);
+            return size * n;
+        });
+    const bool done = curl_easy_perform(curl) == CURLE_OK;
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return done ? reply : "";
+}
+
+// The packed profile the server holds for the account, "" when none.
+std::string heldProfile() {
+    const nlohmann::json reply = nlohmann::json::parse(
+        postAsAnotherDevice("profile/download", {{"device_udid", "another-device"}}), nullptr, false);
+    return reply.is_object() && reply.contains("profile") && reply["profile"].is_string()
+               ? reply["profile"].get<std::string>()
+               : "";
+}
 
 const char* const kReplaceQuestions[] = {"您好，云端存档将覆盖本地存档，您确认要覆盖吗",
                                          "您好，云端游戏时间比本地时间少，您真的要覆盖吗"};
@@ -253,7 +294,9 @@ TEST_F(CloudTransfer, AnUploadThatFoundNoServerIsTriedAgainLaterUntilTheServerIs
     ASSERT_NE(panel, nullptr);
 
     server.stopServing();
-    const std::string failed = "revce :error  profile/upload";
+    // Each try is a burst of failed exchanges (the upload, or the cloud
+    // save's time asked first, and what the server holds).
+    const std::string failed = "revce :error  profile/";
     ASSERT_TRUE(uploadFromPanel(panel));
     ASSERT_TRUE(runUntil([&] { return shownLine("网络连接错误，请检查网络") != nullptr; }))
         << "the player was not told that the upload failed";
@@ -284,6 +327,40 @@ TEST_F(CloudTransfer, AnUploadThatFoundNoServerIsTriedAgainLaterUntilTheServerIs
     EXPECT_GE(serverCalls("/profile/upload"), 1);
     EXPECT_FALSE(QMStorageCloud::getInstance()->lastUploadTs.empty());
     EXPECT_TRUE(NetDataMgr::getInstance()->getWaitingCloudTransfers().empty());
+}
+
+TEST_F(CloudTransfer, AnUploadTriedAgainLeavesASaveAnotherDeviceSentMeanwhile) {
+    launchWithSession();
+    bindAccount();
+    waitForMenu();
+    ProfilePopupBind* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    server.stopServing();
+    ASSERT_TRUE(uploadFromPanel(panel));
+    ASSERT_TRUE(runUntil([&] { return shownLine("网络连接错误，请检查网络") != nullptr; }));
+
+    // Back, and before this device tries again the account's other device
+    // sends its own save.
+    std::string error;
+    ASSERT_TRUE(server.resumeServing(&error)) << error;
+    const int stampsBefore = serverCalls("/profile/lastTS");
+    gx::ValueMap other = GameData::getInstance()->exportProfile();
+    other["dkkkvdnhgjtd"].asValueMap()["gndjeud5"] = gx::Value(33);
+    std::string otherPacked;
+    ASSERT_TRUE(qm::SaveLoadWrapper::packProfile(other, otherPacked));
+    ASSERT_NE(
+        postAsAnotherDevice("profile/upload", {{"udid", "another-device"}, {"profile", otherPacked}}).find("lastUlTs"),
+        std::string::npos);
+
+    // This device's next try, and every exchange it leads to, over.
+    const auto settled = [] {
+        NetDataMgr* client = NetDataMgr::getInstance();
+        return client->getWaitingCloudTransfers().empty() && client->getQueue().empty() && !client->getInFlight();
+    };
+    EXPECT_TRUE(runUntil([&] { return serverCalls("/profile/lastTS") > stampsBefore && settled(); }, 30))
+        << serverText();
+    EXPECT_TRUE(heldProfile() == otherPacked) << "the other device's save was overwritten";
+    EXPECT_EQ(shownLine("上传成功"), nullptr);
 }
 
 TEST_F(CloudTransfer, ADownloadThatFoundNoServerAsksItsQuestionOnceTheServerIsBack) {

@@ -32,7 +32,8 @@ TEST_F(DamagedSaveAtStart, TheNoticeIsDrawnOnTheFirstScreenAndReturnClosesIt) {
     // Its words are seen: the title, the message and its one button.
     std::vector<std::string> seen;
     std::function<void(Node*)> read = [&](Node* node) {
-        if (auto* text = dynamic_cast<TextContainer*>(node); text && !text->getText().empty() && whyNotSeen(text).empty())
+        if (auto* text = dynamic_cast<TextContainer*>(node);
+            text && !text->getText().empty() && whyNotSeen(text).empty())
             seen.push_back(text->getText());
         for (Node* child : node->getChildren()) read(child);
     };
@@ -43,11 +44,9 @@ TEST_F(DamagedSaveAtStart, TheNoticeIsDrawnOnTheFirstScreenAndReturnClosesIt) {
     };
     EXPECT_TRUE(has("友情提示")) << ::testing::PrintToString(seen);
     EXPECT_TRUE(has("好的")) << ::testing::PrintToString(seen);
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
-                            [](const std::string& line) {
-                                return line.rfind("您好，如果您出现存档丢失的情况，请联系客服进行解决，官方QQ群:", 0) == 0;
-                            }))
-        << ::testing::PrintToString(seen);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& line) {
+        return line.rfind("您好，如果您出现存档丢失的情况，请联系客服进行解决，官方QQ群:", 0) == 0;
+    })) << ::testing::PrintToString(seen);
     ASSERT_EQ(notice->getAnswerButtons().size(), 1u);
 
     // A touch beside its button reaches nothing under it and keeps it open.
