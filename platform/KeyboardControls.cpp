@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/play/GameScene.h"
+#include "game/ui/popups/AlertPopup.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ int areaForKey(int key) {
     }
 }
 
+// The keys that answer an open question.
+bool isAlertKey(int key) {
+    return key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
 // One identity per key, stable while it is held.
 intptr_t touchIdForKey(int key) {
     return KeyboardControls::kFirstKeyTouchId - static_cast<intptr_t>(key & 0xffff);
@@ -66,8 +72,15 @@ KeyboardControls* KeyboardControls::getInstance() {
 }
 
 bool KeyboardControls::controlPointForKey(int sdlKey, gx::Vec2& point) {
+    if (!gx::Director::hasInstance()) return false;
+    // An open question takes the keys (AlertPopup says which button each
+    // presses); the level's controls are under it.
+    if (AlertPopup::topmost()) {
+        if (isAlertKey(sdlKey)) return AlertPopup::keyButtonPoint(sdlKey == SDLK_ESCAPE, point);
+        return false;
+    }
     const int area = areaForKey(sdlKey);
-    if (area < 0 || !gx::Director::hasInstance()) return false;
+    if (area < 0) return false;
     auto* scene = dynamic_cast<GameScene*>(gx::Director::getInstance()->getRunningScene());
     const std::shared_ptr<Controls> controls = scene ? scene->getControls() : nullptr;
     return controls && controls->pressPoint(static_cast<Controls::Area>(area), point);
@@ -76,7 +89,12 @@ bool KeyboardControls::controlPointForKey(int sdlKey, gx::Vec2& point) {
 bool KeyboardControls::handleEvent(const SDL_Event& event, gx::GLView* view) {
     if (!view || (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)) return false;
     const int key = event.key.keysym.sym;
-    if (areaForKey(key) < 0) return false;
+    // Left and Right pick a question's answer; they touch nothing.
+    if ((key == SDLK_LEFT || key == SDLK_RIGHT) && AlertPopup::topmost() && !_held.count(key)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) AlertPopup::moveKeyFocus(key == SDLK_LEFT ? -1 : 1);
+        return true;
+    }
+    if (areaForKey(key) < 0 && !isAlertKey(key)) return false;
     if (event.type == SDL_KEYDOWN) {
         // A held key repeats: the finger is already down. While text is being
         // typed the keys are letters.

@@ -12,6 +12,10 @@
 //   B / K           throw the bait       E / L           use the second item
 //   Q / Tab         change weapon        P / Escape      pause
 //
+// While the game asks a question (its drawn alert), Escape presses the
+// alert's cancel button and Return or Enter its last button, as a finger on
+// them would; the level's keys wait under it.
+//
 // Keys do nothing while text is being typed or outside a level.
 
 #include <cstdint>

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -193,7 +192,10 @@ int getDeviceType() {
 namespace {
 
 struct OpenDialog {
+    int id = 0;
     std::function<void(int)> onDismiss;
+    // Takes the drawn dialog off the screen; empty when nothing is drawn.
+    std::function<void()> close;
 };
 
 struct DialogState {
@@ -201,6 +203,8 @@ struct DialogState {
     std::deque<OpenDialog> open;
     std::deque<int> answers;
     NativeDialogInfo last;
+    AlertPresenter presenter;
+    int nextId = 0;
 };
 
 DialogState& dialogs() {
@@ -219,7 +223,25 @@ gx::Scheduler* mainScheduler() {
     return gx::Director::getInstance()->getScheduler();
 }
 
+// The drawn dialog's answer: the first answer closes it, a later one (the
+// same dialog closed by a queued answer meanwhile) is ignored.
+void answerDialog(int id, int index) {
+    std::unique_lock<std::mutex> lock(dialogs().mutex);
+    auto& open = dialogs().open;
+    const auto found = std::find_if(open.begin(), open.end(), [id](const OpenDialog& d) { return d.id == id; });
+    if (found == open.end()) return;
+    std::function<void(int)> onDismiss = std::move(found->onDismiss);
+    open.erase(found);
+    lock.unlock();
+    deliver(mainScheduler(), std::move(onDismiss), index);
+}
+
 } // namespace
+
+void setAlertPresenter(AlertPresenter presenter) {
+    std::lock_guard<std::mutex> lock(dialogs().mutex);
+    dialogs().presenter = std::move(presenter);
+}
 
 void showNativeDialog(const std::string& title, const std::string& message, const std::string& cancelTitle,
                       const std::string& otherTitle, std::function<void(int)> onDismiss) {
@@ -227,50 +249,12 @@ void showNativeDialog(const std::string& title, const std::string& message, cons
         handler(title, message, cancelTitle, otherTitle, std::move(onDismiss));
         return;
     }
-    NativeDialogInfo info{title, message, {}};
+    NativeDialogInfo info{title, message, {}, !cancelTitle.empty()};
     if (!cancelTitle.empty()) info.buttons.push_back(cancelTitle);
     if (!otherTitle.empty()) info.buttons.push_back(otherTitle);
-    {
-        std::lock_guard<std::mutex> lock(dialogs().mutex);
-        dialogs().last = info;
-    }
-
-    if (SDL_Window* window = currentWindow()) {
-        // SDL's message box blocks until closed, so it runs on a thread of its
-        // own; the answer is handed back to the main thread.
-        std::thread([scheduler = mainScheduler(), window, info, hasCancel = !cancelTitle.empty(),
-                     onDismiss = std::move(onDismiss)]() mutable {
-            std::vector<SDL_MessageBoxButtonData> buttons;
-            for (size_t i = 0; i < info.buttons.size(); ++i) {
-                SDL_MessageBoxButtonData b{};
-                b.buttonid = static_cast<int>(i);
-                b.text = info.buttons[i].c_str();
-                if (i == 0 && hasCancel) b.flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-                if (i + 1 == info.buttons.size()) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-                buttons.push_back(b);
-            }
-            SDL_MessageBoxData data{};
-            data.flags = SDL_MESSAGEBOX_INFORMATION;
-            data.window = window;
-            data.title = info.title.c_str();
-            data.message = info.message.c_str();
-            data.numbuttons = static_cast<int>(buttons.size());
-            data.buttons = buttons.empty() ? nullptr : buttons.data();
-            int pressed = -1;
-            if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-                gx::logAt(gx::LogLevel::Warning, "dialog \"%s\" could not be shown: %s", info.title.c_str(),
-                          SDL_GetError());
-                return;
-            }
-            // Closed without a button (by the window manager): the first button,
-            // which is the cancel button when there is one.
-            if (pressed < 0) pressed = 0;
-            deliver(scheduler, std::move(onDismiss), pressed);
-        }).detach();
-        return;
-    }
 
     std::unique_lock<std::mutex> lock(dialogs().mutex);
+    dialogs().last = info;
     if (!dialogs().answers.empty()) {
         const int answer = dialogs().answers.front();
         dialogs().answers.pop_front();
@@ -278,9 +262,26 @@ void showNativeDialog(const std::string& title, const std::string& message, cons
         deliver(mainScheduler(), std::move(onDismiss), answer);
         return;
     }
-    dialogs().open.push_back(OpenDialog{std::move(onDismiss)});
+    const int id = ++dialogs().nextId;
+    dialogs().open.push_back(OpenDialog{id, std::move(onDismiss), {}});
+    const AlertPresenter presenter = dialogs().presenter;
     lock.unlock();
-    gx::logAt(gx::LogLevel::Warning, "dialog waiting for an answer: \"%s\": \"%s\"", title.c_str(), message.c_str());
+    if (!presenter) {
+        gx::logAt(gx::LogLevel::Warning, "dialog waiting for an answer: \"%s\": \"%s\"", title.c_str(),
+                  message.c_str());
+        return;
+    }
+    std::function<void()> close = presenter(info, [id](int index) { answerDialog(id, index); });
+    lock.lock();
+    auto& open = dialogs().open;
+    const auto found = std::find_if(open.begin(), open.end(), [id](const OpenDialog& d) { return d.id == id; });
+    if (found != open.end()) {
+        found->close = std::move(close);
+        return;
+    }
+    // Answered while it was being drawn: off the screen at once.
+    lock.unlock();
+    if (close) close();
 }
 
 void queueNativeDialogAnswer(int buttonIndex) {
@@ -292,6 +293,7 @@ void queueNativeDialogAnswer(int buttonIndex) {
     OpenDialog dialog = std::move(dialogs().open.front());
     dialogs().open.pop_front();
     lock.unlock();
+    if (dialog.close) dialog.close();
     deliver(mainScheduler(), std::move(dialog.onDismiss), buttonIndex);
 }
 
@@ -306,8 +308,13 @@ NativeDialogInfo getLastNativeDialog() {
 }
 
 void resetNativeDialogs() {
-    std::lock_guard<std::mutex> lock(dialogs().mutex);
-    dialogs().open.clear();
-    dialogs().answers.clear();
-    dialogs().last = NativeDialogInfo{};
+    std::deque<OpenDialog> open;
+    {
+        std::lock_guard<std::mutex> lock(dialogs().mutex);
+        open.swap(dialogs().open);
+        dialogs().answers.clear();
+        dialogs().last = NativeDialogInfo{};
+    }
+    for (OpenDialog& dialog : open)
+        if (dialog.close) dialog.close();
 }

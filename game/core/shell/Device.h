@@ -41,28 +41,41 @@ void resetDeviceCaches();
 int deviceTypeForBounds(const gx::Size& bounds);
 float uiScaleFor(bool iphone, float screenScale, const gx::Size& bounds);
 
-// An alert with up to two buttons: the cancel button (index 0 when given) and
-// the other one (index 1 after a cancel button, else 0). Returns at once;
-// onDismiss runs on the main thread with the pressed button's index once the
-// dialog is closed. With a window the dialog is an SDL message box on it.
-// Without one (headless runs) the dialog takes the next answer queued by
-// queueNativeDialogAnswer; with none it is logged and stays open until one is
-// queued. It never answers by itself.
-void showNativeDialog(const std::string& title, const std::string& message, const std::string& cancelTitle,
-                      const std::string& otherTitle, std::function<void(int)> onDismiss);
-
-// Headless answers: closes the oldest open dialog with the button index, or is
-// kept for the next dialog shown.
-void queueNativeDialogAnswer(int buttonIndex);
-// Headless dialogs still waiting for an answer.
-int getOpenNativeDialogCount();
-// The texts and button titles of the last dialog shown (for tests and logs).
+// The texts and button titles of a dialog.
 struct NativeDialogInfo {
     std::string title;
     std::string message;
     std::vector<std::string> buttons;
+    // The first button is the cancel button (the dialog was given one).
+    bool firstIsCancel = false;
 };
+
+// An alert with up to two buttons: the cancel button (index 0 when given) and
+// the other one (index 1 after a cancel button, else 0). Returns at once;
+// onDismiss runs on the main thread with the pressed button's index once the
+// dialog is closed. The alert presenter (below) draws it; without one (tests
+// of the layers below the popups) the dialog takes the next answer queued by
+// queueNativeDialogAnswer; with none it is logged and stays open until one is
+// queued. It never answers by itself. Called on the main thread.
+void showNativeDialog(const std::string& title, const std::string& message, const std::string& cancelTitle,
+                      const std::string& otherTitle, std::function<void(int)> onDismiss);
+
+// Draws a dialog: shows it and returns what takes it off the screen again
+// (when it was answered another way); `answer` gets the pressed button's
+// index. The start-up sets the game's own popup, drawn with the game's font:
+// a system message box shows the game's Chinese texts as garbage.
+using AlertPresenter =
+    std::function<std::function<void()>(const NativeDialogInfo& dialog, std::function<void(int)> answer)>;
+void setAlertPresenter(AlertPresenter presenter);
+
+// Answers the oldest open dialog with the button index (a drawn one leaves
+// the screen), or is kept for the next dialog shown: headless tests below the
+// program, and the program's tests of flows that only pass a question.
+void queueNativeDialogAnswer(int buttonIndex);
+// Dialogs still waiting for an answer.
+int getOpenNativeDialogCount();
+// The texts and button titles of the last dialog shown (for tests and logs).
 NativeDialogInfo getLastNativeDialog();
-// Forgets open headless dialogs and queued answers.
+// Forgets open dialogs (a drawn one leaves the screen) and queued answers.
 // test-only: a fresh dialog list for each test
 void resetNativeDialogs();

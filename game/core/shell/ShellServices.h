@@ -20,8 +20,8 @@ using NativeDialogHandler =
 // Replaces the native dialog (tests record and answer dialogs through it):
 // showNativeDialog (game/core/shell/Device.h) hands every dialog to it when set. The
 // first button is the cancel button (index 0), the second has index 1.
-// The program shows its dialogs itself (a message box with a window, a queue
-// that waits for an answer without one), so this is test-only.
+// The program draws its dialogs itself (the alert presenter, Device.h), so
+// this is test-only.
 void setNativeDialogHandler(NativeDialogHandler handler);
 NativeDialogHandler& nativeDialogHandler();
 

@@ -35,6 +35,7 @@
 #include "game/services/online/OnlineSettings.h"
 #include "game/scenes/popups/PopupZombieConjure.h"
 #include "game/scenes/popups/PopupZombieUpgrade.h"
+#include "game/ui/popups/AlertPopup.h"
 #include "game/ui/popups/UIHintBubble.h"
 #include "game/services/store/IAPInfo.h"
 #include "game/ui/widgets/ButtonGraphics.h"
@@ -139,6 +140,9 @@ void AppDelegate::connectServices() {
     // The popups' hint bubbles and the store catalogue (the gift button's icon,
     // the purchase handler's packs, the server's gift sales).
     PopupController::setHintBubbleFactory(&UIHintBubble::createForPopup);
+    // The game's questions are its own drawn popups: its font shows their
+    // Chinese texts, which a system message box turned to garbage.
+    setAlertPresenter(&AlertPopup::present);
     IAPInfo::install();
     ButtonGraphics::setGiftPackIconSource(&IAPInfo::giftPackIcon);
     // Finger drags follow the frame factor, which the launch keeps up to date

@@ -342,6 +342,8 @@ void NetDataMgr::checkTimeouts() {
             t->callback({4, 0, kTimeoutText});
         }
     }
+    // Cloud transfers whose wait has ended are tried again.
+    sendDueCloudRetries();
     // A set-up telegram whose back-off has ended goes out now.
     if (!_inFlight) sendNext();
 }

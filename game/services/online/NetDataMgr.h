@@ -85,6 +85,12 @@ public:
     static constexpr int kQueueTimeoutSeconds = 16;
     static constexpr int kDefaultTransferTimeoutSeconds = 10;
     static constexpr int kMaxBackoffSeconds = 60;
+    // A cloud transfer (the profile's upload or download) whose exchange was
+    // lost (no connection, a gateway's error, a time-out) is tried again by
+    // itself after 2 s, 4 s, 8 s ... at most 60 s apart, up to 8 times.
+    static constexpr int kFirstCloudRetrySeconds = 2;
+    static constexpr int kMaxCloudRetrySeconds = 60;
+    static constexpr int kMaxCloudRetries = 8;
     // A profile download may be this long: the packed profile's own cap
     // and room for the reply around it (the server's upload cap follows).
     static constexpr size_t kMaxProfileReplyBytes = qm::kMaxProfileReplyBytes;
@@ -113,6 +119,12 @@ public:
     void resumeWaitingTelegram();
 
     const std::vector<std::shared_ptr<NetDataTelegram>>& getQueue() const { return _queue; }
+    // The cloud transfers waiting for their next try, by path.
+    // test-only: tests see that a stored upload is not sent again
+    std::vector<std::string> getWaitingCloudTransfers() const;
+    // A result that says nothing about what the server did: the exchange
+    // was cut, timed out, or a gateway answered in the server's place.
+    static bool isLostExchange(const ErrorNetMsg& result);
     const std::shared_ptr<NetDataTelegram>& getInFlight() const { return _inFlight; }
     // The text "neterror.json" gives for a path and code, "" when none.
     std::string errorText(const std::string& path, const std::string& code) const;
@@ -186,6 +198,40 @@ private:
     NetFailurePolicy setupPolicy(bool recreateOn21, bool renewOn40);
     NetFailurePolicy renewalPolicy();
     void keepForRetry(NetDataTelegram& telegram);
+
+    // ---- cloud transfers tried again
+    // Makes the exchange sent again, given the wait before it and the tries
+    // made so far.
+    using CloudExchangeMaker = std::function<std::shared_ptr<NetDataTelegram>(int wait, int tries)>;
+    struct CloudRetry {
+        std::string path;
+        CloudExchangeMaker make;
+        double due = 0;
+        int waitSeconds = 0;
+        int tries = 0;
+    };
+    // The exchange made again after the first wait, or double the last one;
+    // false (and logged) when no try is left.
+    bool retryCloudTransferLater(const std::string& path, int lastWait, int tries, CloudExchangeMaker make);
+    void sendDueCloudRetries();
+    void forgetCloudRetry(const std::string& path);
+    // An upload of `sent` whose answer was lost: what the server holds is
+    // asked for; `done` learns whether it is that profile (its upload time
+    // then taken as the upload's).
+    void confirmStoredUpload(const std::string& sent, std::function<void(bool stored)> done);
+    // One exchange of the upload or download: its result goes to `finished`
+    // (after a lost upload answer, what the server holds decides); a lost one
+    // is tried again later, each later result told to the player.
+    // `knownStamp` is the cloud save's upload time when the player asked.
+    std::shared_ptr<NetDataTelegram> makeUploadTelegram(const std::string& packed, const std::string& knownStamp,
+                                                        int wait, int tries, NetCallback finished);
+    // A later try of an upload: the cloud save's time asked first; a save
+    // that changed since the player asked is not overwritten (it is this
+    // upload, stored before its answer was lost, or another device's).
+    std::shared_ptr<NetDataTelegram> makeUploadRetryTelegram(const std::string& packed, const std::string& knownStamp,
+                                                             int wait, int tries);
+    std::shared_ptr<NetDataTelegram> makeDownloadTelegram(int wait, int tries, NetCallback finished);
+    std::vector<CloudRetry> _cloudRetries;
 
     std::vector<std::shared_ptr<NetDataTelegram>> _queue;
     std::shared_ptr<NetDataTelegram> _inFlight;

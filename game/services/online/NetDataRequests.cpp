@@ -14,6 +14,8 @@
 #include "game/core/profile/ProfileLimits.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/core/shell/SaveLoadWrapper.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/TextManager.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/OnlineHooks.h"
 #include "game/services/online/OnlineJson.h"
@@ -228,22 +230,159 @@ void NetDataMgr::requestProfileUpload(const NetCallback& callback) {
         if (callback) callback({4, 0, kProfileTooLargeText});
         return;
     }
+    // The player's new upload stands for any earlier one still to be tried.
+    forgetCloudRetry("profile/upload");
+    send(makeUploadTelegram(packed, cloud()->severUploadTs, 0, 0, callback));
+}
+
+namespace {
+
+// What a cloud transfer tried again by itself tells the player once it ends:
+// nothing while it is tried again (the first failure was told), an upload
+// that went up, or the server's refusal.
+void tellLaterUploadResult(const ErrorNetMsg& result) {
+    if (result.type == 0)
+        displayTipsMsg(TextManager::getInstance()->getText("TEXT_GAME_START_CHECK_FILE_UPLOAD_RESULT_1"));
+    else if (!NetDataMgr::isLostExchange(result) && !result.message.empty())
+        displayTipsMsg(result.message);
+}
+
+// A download tried again shows its question (or its refusal) by itself.
+void tellLaterDownloadResult(const ErrorNetMsg& result) {
+    if (result.type != 0 && !NetDataMgr::isLostExchange(result) && !result.message.empty())
+        displayTipsMsg(result.message);
+}
+
+} // namespace
+
+bool NetDataMgr::isLostExchange(const ErrorNetMsg& result) {
+    switch (result.type) {
+    case 2:
+        return true;
+    case 3:
+        // A gateway or a server going down answers in the server's place;
+        // a 200 that is not a usable reply is the server's own answer.
+        return result.code == 0 || result.code >= 500;
+    case 4:
+        return result.message == kNoNetworkText || result.message == kTimeoutText;
+    default:
+        return false;
+    }
+}
+
+std::shared_ptr<NetDataTelegram> NetDataMgr::makeUploadTelegram(const std::string& packed,
+                                                                const std::string& knownStamp, int wait, int tries,
+                                                                NetCallback finished) {
     auto t = makeTelegram("profile/upload", {{"udid", getDeviceUniqueId()}, {"profile", packed}});
-    t->callback = callback;
     t->onError = makePolicy(Policy::StandardWithoutRecreate);
+    // A try made later waits its turn instead of being re-sent at once.
+    if (tries > 0) t->retries = 1;
     t->onSuccess = [](const json& r) {
         auto c = cloud();
         c->lastUploadTs = online::readId(r, "lastUlTs", c->lastUploadTs);
         c->severUploadTs = c->lastUploadTs;
         c->save();
     };
+    t->callback = [this, packed, knownStamp, wait, tries, finished](const ErrorNetMsg& result) {
+        if (!isLostExchange(result)) {
+            if (finished) finished(result);
+            return;
+        }
+        // The answer is lost, not the upload: the server may have stored it
+        // before the connection went. What it holds tells.
+        confirmStoredUpload(packed, [this, packed, knownStamp, wait, tries, finished, result](bool stored) {
+            if (stored) {
+                if (finished) finished({0, 0, ""});
+                return;
+            }
+            (void)retryCloudTransferLater("profile/upload", wait, tries,
+                                          [this, packed, knownStamp](int nextWait, int nextTries) {
+                                              return makeUploadRetryTelegram(packed, knownStamp, nextWait, nextTries);
+                                          });
+            if (finished) finished(result);
+        });
+    };
+    return t;
+}
+
+std::shared_ptr<NetDataTelegram>
+NetDataMgr::makeUploadRetryTelegram(const std::string& packed, const std::string& knownStamp, int wait, int tries) {
+    auto t = makeTelegram("profile/lastTS", json::object());
+    t->onError = makePolicy(Policy::SessionOnly);
+    auto stamp = std::make_shared<std::string>();
+    t->onSuccess = [stamp](const json& r) { *stamp = online::readId(r, "lastUlTs", ""); };
+    t->callback = [this, packed, knownStamp, wait, tries, stamp](const ErrorNetMsg& result) {
+        if (isLostExchange(result)) {
+            (void)retryCloudTransferLater("profile/upload", wait, tries,
+                                          [this, packed, knownStamp](int nextWait, int nextTries) {
+                                              return makeUploadRetryTelegram(packed, knownStamp, nextWait, nextTries);
+                                          });
+            return;
+        }
+        if (result.type != 0) {
+            tellLaterUploadResult(result);
+            return;
+        }
+        if (*stamp == knownStamp) {
+            send(makeUploadTelegram(packed, knownStamp, wait, tries, &tellLaterUploadResult));
+            return;
+        }
+        // The cloud's save changed since the player asked: this upload,
+        // stored before its answer was lost, or another device's newer save,
+        // which is not overwritten.
+        confirmStoredUpload(packed, [](bool stored) {
+            if (stored) {
+                tellLaterUploadResult({0, 0, ""});
+                return;
+            }
+            gx::logAt(gx::LogLevel::Warning,
+                      "server client: the cloud save changed since the upload was asked for; it is not tried again");
+        });
+    };
+    return t;
+}
+
+void NetDataMgr::confirmStoredUpload(const std::string& sent, std::function<void(bool stored)> done) {
+    gx::log("server client: the upload's answer was lost; asking what the server holds");
+    auto t = makeTelegram("profile/download", {{"device_udid", getDeviceUniqueId()}});
+    t->onError = makePolicy(Policy::SessionOnly);
+    t->accepts = [](const json& r) { return online::hasString(r, "profile"); };
+    t->maxReplyBytes = kMaxProfileReplyBytes;
+    auto same = std::make_shared<bool>(false);
+    t->onSuccess = [same, sent](const json& r) { *same = r["profile"].get_ref<const std::string&>() == sent; };
+    t->callback = [this, same, done](const ErrorNetMsg& result) {
+        if (result.type != 0 || !*same) {
+            gx::log(result.type != 0 ? "server client: the server could not be asked what it holds"
+                                     : "server client: the server does not hold the upload");
+            done(false);
+            return;
+        }
+        gx::log("server client: the server holds the upload");
+        // Its time stamp is the upload's; the upload stands whatever this
+        // answer is.
+        auto stamp = makeTelegram("profile/lastTS", json::object());
+        stamp->onError = makePolicy(Policy::SessionOnly);
+        stamp->onSuccess = [](const json& r) {
+            auto c = cloud();
+            c->lastUploadTs = online::readId(r, "lastUlTs", c->lastUploadTs);
+            c->severUploadTs = c->lastUploadTs;
+            c->save();
+        };
+        stamp->callback = [done](const ErrorNetMsg&) { done(true); };
+        send(stamp);
+    };
     send(t);
 }
 
 void NetDataMgr::requestProfileDownload(const NetCallback& callback) {
+    forgetCloudRetry("profile/download");
+    send(makeDownloadTelegram(0, 0, callback));
+}
+
+std::shared_ptr<NetDataTelegram> NetDataMgr::makeDownloadTelegram(int wait, int tries, NetCallback finished) {
     auto t = makeTelegram("profile/download", {{"device_udid", getDeviceUniqueId()}});
-    t->callback = callback;
     t->onError = makePolicy(Policy::StandardWithoutRecreate);
+    if (tries > 0) t->retries = 1;
     t->accepts = [](const json& r) { return online::hasString(r, "profile"); };
     t->maxReplyBytes = kMaxProfileReplyBytes;
     // Unpacking and checking a large profile takes seconds: the network
@@ -265,7 +404,54 @@ void NetDataMgr::requestProfileDownload(const NetCallback& callback) {
         else
             (void)qm::SaveLoadWrapper::getDownloadFilesTOGame(r["profile"].get<std::string>());
     };
-    send(t);
+    t->callback = [this, wait, tries, finished](const ErrorNetMsg& result) {
+        if (isLostExchange(result))
+            (void)retryCloudTransferLater("profile/download", wait, tries, [this](int nextWait, int nextTries) {
+                return makeDownloadTelegram(nextWait, nextTries, &tellLaterDownloadResult);
+            });
+        if (finished) finished(result);
+    };
+    return t;
+}
+
+bool NetDataMgr::retryCloudTransferLater(const std::string& path, int lastWait, int tries, CloudExchangeMaker make) {
+    forgetCloudRetry(path);
+    if (tries >= kMaxCloudRetries) {
+        gx::logAt(gx::LogLevel::Warning, "server client: %s given up after %d tries again", path.c_str(), tries);
+        return false;
+    }
+    const int wait = lastWait <= 0 ? kFirstCloudRetrySeconds : std::min(lastWait * 2, kMaxCloudRetrySeconds);
+    gx::log("server client: %s is tried again in %d s (%d of %d)", path.c_str(), wait, tries + 1, kMaxCloudRetries);
+    _cloudRetries.push_back(CloudRetry{path, std::move(make), getDeviceTime() + wait, wait, tries + 1});
+    return true;
+}
+
+void NetDataMgr::forgetCloudRetry(const std::string& path) {
+    _cloudRetries.erase(std::remove_if(_cloudRetries.begin(), _cloudRetries.end(),
+                                       [&path](const CloudRetry& r) { return r.path == path; }),
+                        _cloudRetries.end());
+}
+
+void NetDataMgr::sendDueCloudRetries() {
+    const double now = getDeviceTime();
+    std::vector<CloudRetry> due;
+    for (auto it = _cloudRetries.begin(); it != _cloudRetries.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = _cloudRetries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Each may fail at once (no network) and be put back with a longer wait.
+    for (CloudRetry& retry : due)
+        if (auto t = retry.make(retry.waitSeconds, retry.tries)) send(t);
+}
+
+std::vector<std::string> NetDataMgr::getWaitingCloudTransfers() const {
+    std::vector<std::string> paths;
+    for (const CloudRetry& r : _cloudRetries) paths.push_back(r.path);
+    return paths;
 }
 
 void NetDataMgr::requestProfileLastTs(const NetCallback& callback) {

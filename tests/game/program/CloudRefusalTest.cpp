@@ -156,7 +156,7 @@ TEST_F(CloudRefusal, TheDialogSaysWhatWasRefusedAndTheLogWhyOnce) {
         EXPECT_EQ(dialog.buttons.size(), 1u) << c.what << ": nothing to confirm";
         EXPECT_EQ(logCount("refused"), refusedBefore + 1) << c.what;
         EXPECT_TRUE(qm::SaveLoadWrapper::pendingProfile().empty()) << c.what;
-        queueNativeDialogAnswer(0);
+        ASSERT_TRUE(answerAlert("好的")) << c.what;
         runFrames(2);
         EXPECT_EQ(GameData::getInstance()->getPlayerLevel(), level) << c.what;
 

@@ -106,7 +106,7 @@ TEST_F(CloudRoundTrip, WhatTheDownloadTakesPrintsToTheBytesTheUploadSent) {
     EXPECT_EQ(back.size(), sent.size()) << "the profile changed size on its trip";
     EXPECT_TRUE(back == sent) << "the profile printed again differs from what went up";
     EXPECT_EQ(restored::printedProfileBytes(taken), sent.size()) << "the download counts another size";
-    queueNativeDialogAnswer(1); // "取消"
+    ASSERT_TRUE(answerAlert("取消"));
     runFrames(2);
 }
 

@@ -206,7 +206,8 @@ TEST_F(ProgramSeams, ARestoredProfileBringsBackItsGameCenterProgressAndRebuildsT
     // The player confirms the download.
     ASSERT_TRUE(runUntil([] { return getOpenNativeDialogCount() == 1; }));
     EXPECT_EQ(getLastNativeDialog().buttons.size(), 2u);
-    queueNativeDialogAnswer(0);
+    runSeconds(0.3);
+    ASSERT_TRUE(answerAlert("覆盖"));
     bool loaderSeen = false;
     ASSERT_TRUE(runUntil(
         [&] {

@@ -58,7 +58,8 @@ TEST_F(RestoringPlayer, AConfirmedRestoreBringsBackProgressAndReturnsToTheMenu) 
     const int dialogsBefore = getOpenNativeDialogCount();
     EXPECT_FALSE(qm::SaveLoadWrapper::getDownloadFilesTOGame(packed));
     ASSERT_EQ(getOpenNativeDialogCount(), dialogsBefore + 1) << "the player is asked first";
-    queueNativeDialogAnswer(0); // "覆盖"
+    runFrames(2);
+    ASSERT_TRUE(answerAlert("覆盖"));
     ASSERT_TRUE(runUntil([&] { return data->getPlayerLevel() == 30; }));
     EXPECT_EQ(gameCenter->findAchievement(number)->progress, 7);
     // The main menu is left for the loading scene and built anew.
@@ -154,7 +155,8 @@ TEST_F(RestoringKioskPlayer, TheKioskAndTheShopFollowTheRestoredProfileWithoutAR
     ASSERT_NE(account->getDownloadButton(), nullptr);
     ASSERT_TRUE(tapNode(account->getDownloadButton().get()));
     ASSERT_TRUE(runUntil([] { return getOpenNativeDialogCount() == 1; })) << serverText();
-    queueNativeDialogAnswer(0); // "覆盖"
+    runSeconds(0.3);
+    ASSERT_TRUE(answerAlert("覆盖"));
     ASSERT_TRUE(runUntil([] { return GameData::getInstance()->getPlayerLevel() == 4; }));
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<KioskScene*>(runningScene()) == nullptr; }, 30));
     waitForMenu();
@@ -291,7 +293,7 @@ TEST_F(RestoringOnANewDevice, TheSwitchAsksBeforeTheSaveIsTakenAndKeepsThePanelC
                                    readFrame(&width, &height)));
 
     // "取消": the local game stays, and the panel says so with its lines back.
-    queueNativeDialogAnswer(1);
+    ASSERT_TRUE(answerAlert("取消"));
     ASSERT_TRUE(runUntil([&] { return shownLine("本地存档保持不变") != nullptr; })) << "the answer changed nothing";
     EXPECT_NE(shownLine("您的账号已绑定到："), nullptr);
     EXPECT_NE(shownLine("keeper@example.com"), nullptr);

@@ -36,8 +36,10 @@ public:
             _holdChanged.notify_all();
             _holdChanged.wait(lock, [this] { return _heldPath.empty(); });
         };
+        _options = options;
         _server = std::make_unique<gameserver::GameServer>(options);
         if (!_server->start(error)) return false;
+        _options.port = _server->port();
         OnlineSettings settings;
         settings.gameServer = _server->baseUrl() + "/";
         OnlineSettings::set(settings);
@@ -51,6 +53,15 @@ public:
     void stopServing() {
         releaseReplies();
         if (_server) _server->stop();
+    }
+
+    // Serves again after stopServing, at the same address and from the same
+    // state: a server that was down and came back. The state lasts only
+    // when the options keep it in a file (`stateFile`).
+    bool resumeServing(std::string* error) {
+        if (!_server) return false;
+        _server = std::make_unique<gameserver::GameServer>(_options);
+        return _server->start(error);
     }
 
     // Replies to requests whose path contains `path` are held (the request
@@ -98,6 +109,7 @@ public:
 
 private:
     std::unique_ptr<gameserver::GameServer> _server;
+    gameserver::ServerOptions _options;
     mutable std::mutex _logMutex;
     std::vector<std::string> _log;
     mutable std::mutex _holdMutex;

@@ -41,6 +41,9 @@
 #include "game/services/online/GameCenterHelper.h"
 #include "game/services/online/GameDataNew.h"
 #include "game/services/online/NetDataMgr.h"
+#include "game/core/shell/TextContainer.h"
+#include "game/ui/popups/AlertPopup.h"
+#include "game/ui/widgets/BuyButton.h"
 #include "game/scenes/shell/OnlineSession.h"
 #include "game/services/online/OnlineSettings.h"
 #include "game/services/online/QMStorageCloud.h"
@@ -156,7 +159,9 @@ void ProgramTest::SetUp() {
     _serverFolder = makeTempDir("program_server");
     ASSERT_FALSE(_serverFolder.empty());
     gameserver::ServerOptions options;
-    // A database a test may reach (serverStatePath), removed with the folder.
+    // A database a test may reach (serverStatePath), removed with the folder;
+    // a server stopped and started again (down, then back) serves the same
+    // accounts.
     options.stateFile = _serverFolder + "state.db";
     const std::string rules = serverRules();
     if (!rules.empty()) {
@@ -697,6 +702,37 @@ bool ProgramTest::tapNodeAt(const gx::Node* node, const gx::Vec2& point) {
     }
     tap(point);
     return true;
+}
+
+AlertPopup* ProgramTest::shownAlert() const {
+    AlertPopup* top = nullptr;
+    findNode([this, &top](gx::Node* node) {
+        auto* alert = dynamic_cast<AlertPopup*>(node);
+        if (alert && !alert->isAnswered() && isShown(alert)) top = alert;
+        return false; // the last one met is drawn on top
+    });
+    return top;
+}
+
+bool ProgramTest::answerAlert(const std::string& caption) {
+    AlertPopup* alert = shownAlert();
+    if (!alert) {
+        ADD_FAILURE() << "no question is shown to answer with " << caption;
+        return false;
+    }
+    for (const auto& button : alert->getAnswerButtons()) {
+        const gx::Node* label = nullptr;
+        std::function<void(const gx::Node*)> find = [&](const gx::Node* node) {
+            if (auto* text = dynamic_cast<const TextContainer*>(node);
+                text && text->getText() == caption && isShown(text))
+                label = text;
+            for (const gx::Node* child : node->getChildren()) find(child);
+        };
+        find(button.get());
+        if (label) return tapNode(button.get());
+    }
+    ADD_FAILURE() << "the question \"" << alert->getTitleLabel()->getText() << "\" has no button " << caption;
+    return false;
 }
 
 bool ProgramTest::tapNode(const gx::Node* node) {

@@ -41,6 +41,7 @@ namespace ui {
 class EditBox;
 }
 } // namespace gx
+class AlertPopup;
 class AppController;
 class ButtonData;
 class AppDelegate;
@@ -184,6 +185,13 @@ protected:
     // most `maxTaps`); whether the conversation ended. False too when a
     // bubble did not ask for its tap within 10 s of real time.
     bool tapThroughConversation(TutorialLayer* layer, int maxTaps = 40);
+
+    // The game's question or notice drawn on top (its alert popup), still
+    // waiting for its answer, or null.
+    AlertPopup* shownAlert() const;
+    // A tap on the shown alert's button that reads `caption` (as tapNode);
+    // false, with a failure, when no shown alert has such a button.
+    bool answerAlert(const std::string& caption);
 
     // The centre of a node's content on the screen, in design points.
     static gx::Vec2 screenPointOf(const gx::Node* node);

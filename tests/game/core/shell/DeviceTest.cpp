@@ -83,6 +83,7 @@ protected:
     void TearDown() override {
         gx::setLogSink(previous);
         resetNativeDialogs();
+        setAlertPresenter(nullptr);
         ShellFixture::TearDown();
     }
     void tick() { director->getScheduler()->update(0.0f); }
@@ -141,6 +142,55 @@ TEST_F(NativeDialogTest, EmptyCallbackIsNeverCalledAndTakesItsAnswer) {
     tick();
     EXPECT_EQ(calls, 0) << "the first answer was used by the first dialog";
     EXPECT_EQ(getOpenNativeDialogCount(), 1);
+}
+
+// The drawn alert: the presenter gets the texts and which button cancels;
+// its answer reaches the caller once, whoever answers first, and an answer
+// from elsewhere (a queued one, the reset) takes the drawn alert away.
+TEST_F(NativeDialogTest, APresentedDialogIsAnsweredOnceAndTakenOffWhenAnsweredElsewhere) {
+    std::vector<NativeDialogInfo> shown;
+    std::vector<std::function<void(int)>> answers;
+    int closed = 0;
+    setAlertPresenter([&](const NativeDialogInfo& dialog, std::function<void(int)> answer) {
+        shown.push_back(dialog);
+        answers.push_back(std::move(answer));
+        return std::function<void()>([&closed] { ++closed; });
+    });
+    std::vector<int> got;
+    showNativeDialog("T", "M", "覆盖", "取消", [&got](int index) { got.push_back(index); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "T");
+    EXPECT_EQ(shown[0].message, "M");
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string>{"覆盖", "取消"}));
+    EXPECT_TRUE(shown[0].firstIsCancel);
+    EXPECT_EQ(getOpenNativeDialogCount(), 1);
+
+    // The drawn button pressed twice (a double tap): one answer.
+    answers[0](1);
+    answers[0](0);
+    tick();
+    EXPECT_EQ(got, std::vector<int>{1});
+    EXPECT_EQ(getOpenNativeDialogCount(), 0);
+    EXPECT_EQ(closed, 0) << "the popup that answered takes itself away";
+
+    // A notice without a cancel button, answered by a queued answer: the
+    // drawn one goes, and its own button then answers nothing.
+    showNativeDialog("T2", "M2", "", "好的", [&got](int index) { got.push_back(10 + index); });
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(shown[1].firstIsCancel);
+    queueNativeDialogAnswer(0);
+    EXPECT_EQ(closed, 1);
+    answers[1](0);
+    tick();
+    EXPECT_EQ(got, (std::vector<int>{1, 10}));
+
+    // Open when the dialogs are reset: taken away, never answered.
+    showNativeDialog("T3", "M3", "好的", "", [&got](int index) { got.push_back(20 + index); });
+    resetNativeDialogs();
+    EXPECT_EQ(closed, 2);
+    answers[2](0);
+    tick();
+    EXPECT_EQ(got, (std::vector<int>{1, 10}));
 }
 
 } // namespace
