@@ -536,13 +536,24 @@ bool quadToWindow(const Columns& pmv, const TexturedVertex* v, const CoverView& 
 // The pixels (inclusive) whose centres may fall inside the vertices' box,
 // within the viewport; false when a vertex is behind the eye. `pmv` is the
 // projection times the vertices' model-view.
+// The window positions of a quad's four vertices, kept for the later checks
+// of the same command.
+struct QuadWindow {
+    float x[4], y[4], w[4];
+    bool found = false;
+};
+
 template <class PixelRect>
 bool shadedPixels(const TexturedVertex* vertices, int64_t count, const Columns& pmv, const CoverView& view,
-                  PixelRect* out) {
+                  PixelRect* out, QuadWindow* window = nullptr) {
     float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = std::numeric_limits<float>::lowest(), y1 = x1;
     if (count == 4) {
-        float x[4], y[4], w[4];
-        if (!quadToWindow(pmv, vertices, view, x, y, w)) return false;
+        QuadWindow local;
+        QuadWindow& q = window ? *window : local;
+        if (!quadToWindow(pmv, vertices, view, q.x, q.y, q.w)) return false;
+        q.found = true;
+        const float* x = q.x;
+        const float* y = q.y;
         for (int i = 0; i < 4; ++i)
             x0 = std::min(x0, x[i]), x1 = std::max(x1, x[i]), y0 = std::min(y0, y[i]), y1 = std::max(y1, y[i]);
     } else {
@@ -591,15 +602,20 @@ struct QuadOnScreen {
 
 // `v` holds the command's vertices as `pmv` takes them (in world space
 // when it is the projection alone).
+// `window` holds the vertices' window positions when they were found already.
 bool quadOnScreen(const TrianglesCommand* cmd, const TexturedVertex* v, const Texture2D* texture, const CoverView& view,
-                  const Columns& pmv, QuadOnScreen* out) {
+                  const Columns& pmv, const QuadWindow& window, QuadOnScreen* out) {
     const GLProgramState* state = cmd->getGLProgramState();
     if (!state || state->getGLProgram() != view.spriteProgram) return false;
     if (cmd->getVertexCount() != 4 || cmd->getIndexCount() != 6) return false;
     const unsigned short* indices = cmd->getIndices();
     if (!v || !indices) return false;
-    float x[4], y[4], w[4];
-    if (!quadToWindow(pmv, v, view, x, y, w)) return false;
+    QuadWindow found;
+    if (!window.found && !quadToWindow(pmv, v, view, found.x, found.y, found.w)) return false;
+    const QuadWindow& q = window.found ? window : found;
+    const float* x = q.x;
+    const float* y = q.y;
+    const float* w = q.w;
     // In one plane facing the eye (texture coordinates then run linearly in window space).
     for (int i = 1; i < 4; ++i)
         if (std::fabs(w[i] - w[0]) > 1e-5f * std::fabs(w[0])) return false;
@@ -847,8 +863,9 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
                        &product);
         const Columns pmv(product);
         const TexturedVertex* vertices = triangles ? cmd->getVertices() : nullptr;
+        QuadWindow window;
         if (triangles) {
-            drawn = vertices && shadedPixels(vertices, cmd->getVertexCount(), pmv, view, &shaded);
+            drawn = vertices && shadedPixels(vertices, cmd->getVertexCount(), pmv, view, &shaded, &window);
         } else {
             const auto* quads = static_cast<const QuadCommand*>(command);
             drawn = quads->getQuads() &&
@@ -858,7 +875,7 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         QuadOnScreen quad;
         int quadFound = -1; // not looked for yet
         auto flatQuad = [&](const Texture2D* texture) -> const QuadOnScreen* {
-            if (quadFound < 0) quadFound = quadOnScreen(cmd, vertices, texture, view, pmv, &quad) ? 1 : 0;
+            if (quadFound < 0) quadFound = quadOnScreen(cmd, vertices, texture, view, pmv, window, &quad) ? 1 : 0;
             return quadFound ? &quad : nullptr;
         };
         if (drawn && triangles && cmd->getMaterialID() != 0)
@@ -1126,10 +1143,6 @@ void Renderer::drawPending(int start, int pending) {
 }
 
 namespace {
-
-bool samplesNearest(const TrianglesCommand* cmd) {
-    return cmd->samplesNearest();
-}
 
 bool samplesNearest(const QuadCommand*) {
     return false;
