@@ -533,9 +533,6 @@ bool quadToWindow(const Columns& pmv, const TexturedVertex* v, const CoverView& 
 #endif
 }
 
-// The pixels (inclusive) whose centres may fall inside the vertices' box,
-// within the viewport; false when a vertex is behind the eye. `pmv` is the
-// projection times the vertices' model-view.
 // The window positions of a quad's four vertices, kept for the later checks
 // of the same command.
 struct QuadWindow {
@@ -543,6 +540,10 @@ struct QuadWindow {
     bool found = false;
 };
 
+// The pixels (inclusive) whose centres may fall inside the vertices' box,
+// within the viewport; false when a vertex is behind the eye. `pmv` is the
+// projection times the vertices' model-view. A quad's window positions go
+// to `window` when one is given.
 template <class PixelRect>
 bool shadedPixels(const TexturedVertex* vertices, int64_t count, const Columns& pmv, const CoverView& view,
                   PixelRect* out, QuadWindow* window = nullptr) {
@@ -600,9 +601,8 @@ struct QuadOnScreen {
     float texels[4] = {};
 };
 
-// `v` holds the command's vertices as `pmv` takes them (in world space
-// when it is the projection alone).
-// `window` holds the vertices' window positions when they were found already.
+// `v` holds the command's vertices, which `pmv` takes to the window;
+// `window` holds their window positions when they were found already.
 bool quadOnScreen(const TrianglesCommand* cmd, const TexturedVertex* v, const Texture2D* texture, const CoverView& view,
                   const Columns& pmv, const QuadWindow& window, QuadOnScreen* out) {
     const GLProgramState* state = cmd->getGLProgramState();
@@ -855,8 +855,8 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         bool drawn = false;
         // The projection times the command's model-view, made once for every
         // check below. (Not the projection alone on the world vertices the
-        // batch draws: the sums round otherwise, and sprites whose texels
-        // land on the pixels would miss being found so by a rounding.)
+        // batch draws: those sums round otherwise, and some of what the
+        // checks decide, with the draw calls, would change with them.)
         Mat4 product;
         Mat4::multiply(view.projection,
                        triangles ? cmd->getModelView() : static_cast<const QuadCommand*>(command)->getModelView(),
