@@ -15,7 +15,9 @@
 # 2. The game program itself (the Release build, build/release) runs headless
 #    straight into a level of each area (2, 29, 93, 125, 66) for FRAMES frames
 #    (default 900), and from its first start on a new data folder; each line is that process's own peak
-#    (VmHWM), read from /proc while it runs.
+#    (VmHWM), read from /proc while it runs. With the window session of 3.
+#    the same runs follow in the program's own window on its X server: the
+#    game's process alone, every frame drawn and shown as a player has it.
 # 3. The session of 1. again in the program's own window on an X server
 #    (Xvfb when no display is set), every frame drawn, its rounds repeated for
 #    MINUTES of play (default 30; WINDOW=0 skips it).
@@ -78,11 +80,16 @@ fi
 # The program's own peak: VmHWM of the game process, polled until it ends.
 configure "$RELEASE" Release
 cmake --build "$RELEASE" -j"${GX_JOBS:-3}" --target game
-program_peak() { # program_peak LABEL ARGS...
+program_peak() { # program_peak LABEL ARGS... (in a window on $window_display when it is set)
   local label="$1" data pid peak=0 value
   shift
   data="$(mktemp -d)"
-  GX_HEADLESS=1 "$RELEASE/game" --headless --data-dir "$data" --frames "$FRAMES" "$@" > /dev/null 2>&1 &
+  if [ -n "${window_display:-}" ]; then
+    DISPLAY="$window_display" SDL_VIDEO_X11_FORCE_EGL=1 "$RELEASE/game" --data-dir "$data" --frames "$FRAMES" "$@" \
+      > /dev/null 2>&1 &
+  else
+    GX_HEADLESS=1 "$RELEASE/game" --headless --data-dir "$data" --frames "$FRAMES" "$@" > /dev/null 2>&1 &
+  fi
   pid=$!
   while kill -0 "$pid" 2> /dev/null; do
     value="$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2> /dev/null || true)"
@@ -93,14 +100,20 @@ program_peak() { # program_peak LABEL ARGS...
   rm -rf "$data"
   printf '%-22s %9.1f\n' "$label" "$(echo "$peak / 1024" | bc -l)"
 }
-{
+program_peaks() { # program_peaks TITLE
   echo
-  printf '%-22s %9s\n' "game program" "peak MB"
+  printf '%-22s %9s\n' "$1" "peak MB"
   program_peak "first start"
   for level in 2 29 93 125 66; do program_peak "level $level" --level "$level"; done
-} | tee -a "$REPORT"
+}
+window_display=""
+program_peaks "game program" | tee -a "$REPORT"
+if [ -n "${display:-}" ]; then
+  window_display="$display"
+  program_peaks "game program, window" | tee -a "$REPORT"
+fi
 echo "memory-session: $REPORT"
 # (The sessions' own peaks are held by the test, which fails past LIMIT_MB.)
-awk -v limit="$LIMIT_MB" '/^game program/ { on = 1; next } on && $NF + 0 > limit { bad = 1 }
+awk -v limit="$LIMIT_MB" '/^game program/ { on = 1; next } on && NF && $NF + 0 > limit { bad = 1 }
   END { exit bad }' "$REPORT" || { echo "memory-session: a program peak is over $LIMIT_MB MB" >&2; failed=1; }
 exit "$failed"

@@ -233,7 +233,51 @@ void Renderer::addCommand(RenderCommand* command) {
 
 void Renderer::addCommand(RenderCommand* command, int renderQueueID) {
     if (!command || renderQueueID < 0 || static_cast<size_t>(renderQueueID) >= _renderGroups.size()) return;
+    if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
+        keepWorldVertices(static_cast<TrianglesCommand*>(command));
     _renderGroups[static_cast<size_t>(renderQueueID)].push_back(command);
+}
+
+void Renderer::keepWorldVertices(TrianglesCommand* cmd) {
+    // Moved while the node that queued it has just been visited (its
+    // vertices are at hand), and only once: the batch streams them from here.
+    const int64_t count = cmd->getVertexCount();
+    if (!_glViewAssigned || _drawSkipped || count <= 0 || count > VBO_SIZE || !cmd->getVertices() ||
+        cmd->getIndexCount() <= 0 || !cmd->getIndices()) {
+        cmd->setWorldVertices(-1, _emptiedQueues);
+        return;
+    }
+    const size_t need = _frameVertCount + static_cast<size_t>(count);
+    if (need > _frameVertCapacity) {
+        const size_t capacity = std::max(need, std::max<size_t>(_frameVertCapacity * 2, VBO_SIZE));
+        std::unique_ptr<TexturedVertex[]> grown(new TexturedVertex[capacity]);
+        if (_frameVertCount > 0) std::memcpy(grown.get(), _frameVerts.get(), sizeof(TexturedVertex) * _frameVertCount);
+        _frameVerts = std::move(grown);
+        _frameVertCapacity = capacity;
+    }
+    copyToWorld(&_frameVerts[_frameVertCount], cmd->getVertices(), static_cast<int>(count), cmd->getModelView());
+    cmd->setWorldVertices(static_cast<int64_t>(_frameVertCount), _emptiedQueues);
+    _frameVertCount = need;
+}
+
+const TexturedVertex* Renderer::worldVerticesOf(const TrianglesCommand* cmd) const {
+    const int64_t start = cmd->getWorldVertexStart();
+    if (start < 0 || cmd->getWorldVertexFrame() != _emptiedQueues ||
+        static_cast<size_t>(start + cmd->getVertexCount()) > _frameVertCount)
+        return nullptr;
+    return &_frameVerts[static_cast<size_t>(start)];
+}
+
+TexturedVertex* Renderer::batchVertices() const {
+    return _batchFrameStart >= 0 ? &_frameVerts[static_cast<size_t>(_batchFrameStart)] : _verts.get();
+}
+
+void Renderer::detachBatchVertices() {
+    if (_batchFrameStart < 0) return;
+    if (_filledVertex > 0)
+        std::memcpy(_verts.get(), &_frameVerts[static_cast<size_t>(_batchFrameStart)],
+                    sizeof(TexturedVertex) * static_cast<size_t>(_filledVertex));
+    _batchFrameStart = -1;
 }
 
 void Renderer::pushGroup(int renderQueueID) {
@@ -273,9 +317,12 @@ void Renderer::clean() {
     ++_emptiedQueues;
     for (auto& queue : _renderGroups) queue.clear();
     _batchedCommands.clear();
+    _batchedEntries.clear();
     _batchQuadCommands.clear();
     _filledVertex = 0;
     _filledIndex = 0;
+    _batchFrameStart = -1;
+    _frameVertCount = 0;
     _numberQuads = 0;
     _lastMaterialID = 0;
     _lastBatchedMeshCommand = nullptr;
@@ -486,16 +533,28 @@ bool quadToWindow(const Columns& pmv, const TexturedVertex* v, const CoverView& 
 #endif
 }
 
+// The window positions of a quad's four vertices, kept for the later checks
+// of the same command.
+struct QuadWindow {
+    float x[4], y[4], w[4];
+    bool found = false;
+};
+
 // The pixels (inclusive) whose centres may fall inside the vertices' box,
 // within the viewport; false when a vertex is behind the eye. `pmv` is the
-// projection times the vertices' model-view.
+// projection times the vertices' model-view. A quad's window positions go
+// to `window` when one is given.
 template <class PixelRect>
 bool shadedPixels(const TexturedVertex* vertices, int64_t count, const Columns& pmv, const CoverView& view,
-                  PixelRect* out) {
+                  PixelRect* out, QuadWindow* window = nullptr) {
     float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = std::numeric_limits<float>::lowest(), y1 = x1;
     if (count == 4) {
-        float x[4], y[4], w[4];
-        if (!quadToWindow(pmv, vertices, view, x, y, w)) return false;
+        QuadWindow local;
+        QuadWindow& q = window ? *window : local;
+        if (!quadToWindow(pmv, vertices, view, q.x, q.y, q.w)) return false;
+        q.found = true;
+        const float* x = q.x;
+        const float* y = q.y;
         for (int i = 0; i < 4; ++i)
             x0 = std::min(x0, x[i]), x1 = std::max(x1, x[i]), y0 = std::min(y0, y[i]), y1 = std::max(y1, y[i]);
     } else {
@@ -542,16 +601,21 @@ struct QuadOnScreen {
     float texels[4] = {};
 };
 
-bool quadOnScreen(const TrianglesCommand* cmd, const Texture2D* texture, const CoverView& view, const Columns& pmv,
-                  QuadOnScreen* out) {
+// `v` holds the command's vertices, which `pmv` takes to the window;
+// `window` holds their window positions when they were found already.
+bool quadOnScreen(const TrianglesCommand* cmd, const TexturedVertex* v, const Texture2D* texture, const CoverView& view,
+                  const Columns& pmv, const QuadWindow& window, QuadOnScreen* out) {
     const GLProgramState* state = cmd->getGLProgramState();
     if (!state || state->getGLProgram() != view.spriteProgram) return false;
     if (cmd->getVertexCount() != 4 || cmd->getIndexCount() != 6) return false;
-    const TexturedVertex* v = cmd->getVertices();
     const unsigned short* indices = cmd->getIndices();
     if (!v || !indices) return false;
-    float x[4], y[4], w[4];
-    if (!quadToWindow(pmv, v, view, x, y, w)) return false;
+    QuadWindow found;
+    if (!window.found && !quadToWindow(pmv, v, view, found.x, found.y, found.w)) return false;
+    const QuadWindow& q = window.found ? window : found;
+    const float* x = q.x;
+    const float* y = q.y;
+    const float* w = q.w;
     // In one plane facing the eye (texture coordinates then run linearly in window space).
     for (int i = 1; i < 4; ++i)
         if (std::fabs(w[i] - w[0]) > 1e-5f * std::fabs(w[0])) return false;
@@ -725,15 +789,22 @@ void subtractRect(const PixelRect& r, const PixelRect& hole, std::vector<PixelRe
 } // namespace
 
 size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands, size_t start) {
+    // One walk finds the run's end and clears what the last frame decided
+    // of its sampling: each command is read from memory once here (asked for
+    // ahead, as they lie apart), and the walk back below finds the last ones
+    // read still at hand.
     size_t end = start;
-    while (end < commands.size() && isPlain2D(commands[end])) ++end;
+    for (; end < commands.size(); ++end) {
+        if (end + kPrefetchAhead * 2 < commands.size()) __builtin_prefetch(commands[end + kPrefetchAhead * 2]);
+        RenderCommand* command = commands[end];
+        if (!isPlain2D(command)) break;
+        if (command->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
+            static_cast<TrianglesCommand*>(command)->setSamplesNearest(false);
+    }
     if (end == start) end = start + 1;
     _covered.assign(end - start, kDrawn);
     _trims.resize(end - start);
     if (!isPlain2D(commands[start])) return end;
-    for (size_t k = start; k < end; ++k)
-        if (commands[k]->getType() == RenderCommand::Type::TRIANGLES_COMMAND)
-            static_cast<TrianglesCommand*>(commands[k])->setSamplesNearest(false);
 
     // How many opaque sprites it keeps: the largest.
     constexpr size_t kOccluders = 4;
@@ -782,14 +853,19 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         const auto* cmd = triangles ? static_cast<const TrianglesCommand*>(command) : nullptr;
         PixelRect shaded;
         bool drawn = false;
-        // The projection times the command's model-view, made once for every check below.
+        // The projection times the command's model-view, made once for every
+        // check below. (Not the projection alone on the world vertices the
+        // batch draws: those sums round otherwise, and some of what the
+        // checks decide, with the draw calls, would change with them.)
         Mat4 product;
         Mat4::multiply(view.projection,
                        triangles ? cmd->getModelView() : static_cast<const QuadCommand*>(command)->getModelView(),
                        &product);
         const Columns pmv(product);
+        const TexturedVertex* vertices = triangles ? cmd->getVertices() : nullptr;
+        QuadWindow window;
         if (triangles) {
-            drawn = cmd->getVertices() && shadedPixels(cmd->getVertices(), cmd->getVertexCount(), pmv, view, &shaded);
+            drawn = vertices && shadedPixels(vertices, cmd->getVertexCount(), pmv, view, &shaded, &window);
         } else {
             const auto* quads = static_cast<const QuadCommand*>(command);
             drawn = quads->getQuads() &&
@@ -799,7 +875,7 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
         QuadOnScreen quad;
         int quadFound = -1; // not looked for yet
         auto flatQuad = [&](const Texture2D* texture) -> const QuadOnScreen* {
-            if (quadFound < 0) quadFound = quadOnScreen(cmd, texture, view, pmv, &quad) ? 1 : 0;
+            if (quadFound < 0) quadFound = quadOnScreen(cmd, vertices, texture, view, pmv, window, &quad) ? 1 : 0;
             return quadFound ? &quad : nullptr;
         };
         if (drawn && triangles && cmd->getMaterialID() != 0)
@@ -943,6 +1019,8 @@ void Renderer::drawCommand(RenderCommand* command) {
         if (cmd->isSkipBatching() || _filledVertex + vertices > VBO_SIZE || _filledIndex + indices > INDEX_VBO_SIZE)
             drawBatchedTriangles();
         _batchedCommands.push_back(cmd);
+        _batchedEntries.push_back(
+            {cmd->getMaterialID(), static_cast<int>(indices), static_cast<int>(vertices), cmd->samplesNearest()});
         fillVerticesAndIndices(cmd);
         if (cmd->isSkipBatching()) drawBatchedTriangles();
         break;
@@ -997,13 +1075,29 @@ void Renderer::drawMeshCommand(MeshRenderCommand* cmd) {
 void Renderer::fillVerticesAndIndices(const TrianglesCommand* cmd) {
     const int vertexCount = static_cast<int>(cmd->getVertexCount());
     const int indexCount = static_cast<int>(cmd->getIndexCount());
-    copyToWorld(&_verts[static_cast<size_t>(_filledVertex)], cmd->getVertices(), vertexCount, cmd->getModelView());
+    // Commands drawn in the order they were added have their world vertices
+    // one after another in the frame's store: the batch streams them from
+    // there. Any other order (sorted, regrouped queues, a command added
+    // again) is copied into the batch's own buffer.
+    if (const TexturedVertex* world = worldVerticesOf(cmd)) {
+        const int64_t start = cmd->getWorldVertexStart();
+        if (_filledVertex == 0)
+            _batchFrameStart = start;
+        else if (_batchFrameStart >= 0 && _batchFrameStart + _filledVertex != start)
+            detachBatchVertices();
+        if (_batchFrameStart < 0)
+            std::memcpy(&_verts[static_cast<size_t>(_filledVertex)], world,
+                        sizeof(TexturedVertex) * static_cast<size_t>(vertexCount));
+    } else {
+        detachBatchVertices();
+        copyToWorld(&_verts[static_cast<size_t>(_filledVertex)], cmd->getVertices(), vertexCount, cmd->getModelView());
+    }
 
     const unsigned short* indices = cmd->getIndices();
     uint16_t* outIndices = &_indices[static_cast<size_t>(_filledIndex)];
     for (int i = 0; i < indexCount; ++i) outIndices[i] = static_cast<uint16_t>(_filledVertex + indices[i]);
 
-    if (_countsShadedArea) countShadedArea(_verts.get(), outIndices, indexCount, 0);
+    if (_countsShadedArea) countShadedArea(batchVertices(), outIndices, indexCount, 0);
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
 }
@@ -1050,10 +1144,6 @@ void Renderer::drawPending(int start, int pending) {
 
 namespace {
 
-bool samplesNearest(const TrianglesCommand* cmd) {
-    return cmd->samplesNearest();
-}
-
 bool samplesNearest(const QuadCommand*) {
     return false;
 }
@@ -1079,10 +1169,11 @@ void Renderer::restoreSampling() {
     _nearestTextures.clear();
 }
 
-template <class Command, class IndexCount>
-void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount) {
+template <class Command, class Entry>
+void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, Entry entryOf) {
     // One draw call per run of consecutive commands sharing a non-zero
-    // material and the way their texture is sampled.
+    // material and the way their texture is sampled. (A command itself is
+    // read only where a run starts, to apply its material.)
     int start = 0;
     int pending = 0;
     bool lastNearest = false;
@@ -1092,17 +1183,17 @@ void Renderer::drawMaterialRuns(const std::vector<Command*>& commands, IndexCoun
         start += pending;
         pending = 0;
     };
-    for (const Command* cmd : commands) {
-        const uint32_t materialID = cmd->getMaterialID();
-        const bool nearest = samplesNearest(cmd);
-        if (materialID == 0 || materialID != _lastMaterialID || nearest != lastNearest) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const BatchEntry entry = entryOf(i);
+        if (entry.material == 0 || entry.material != _lastMaterialID || entry.nearest != lastNearest) {
             if (pending > 0) draw();
+            const Command* cmd = commands[i];
             cmd->useMaterial();
-            useSampling(cmd->getTextureID(), nearest);
-            _lastMaterialID = materialID;
-            lastNearest = nearest;
+            useSampling(cmd->getTextureID(), entry.nearest);
+            _lastMaterialID = entry.material;
+            lastNearest = entry.nearest;
         }
-        pending += indexCount(cmd);
+        pending += entry.indexCount;
     }
     if (pending > 0) draw();
     restoreSampling();
@@ -1138,11 +1229,11 @@ void Renderer::regroupTriangleBatch() {
     size_t runsBefore = 0;
     uint32_t previous = 0;
     bool previousNearest = false;
-    for (const TrianglesCommand* cmd : _batchedCommands) {
-        const uint32_t material = cmd->getMaterialID();
-        if (material == 0 || material != previous || cmd->samplesNearest() != previousNearest) ++runsBefore;
+    for (const BatchEntry& entry : _batchedEntries) {
+        const uint32_t material = entry.material;
+        if (material == 0 || material != previous || entry.nearest != previousNearest) ++runsBefore;
         previous = material;
-        previousNearest = cmd->samplesNearest();
+        previousNearest = entry.nearest;
     }
     if (runsBefore < 3) return;
 
@@ -1151,21 +1242,22 @@ void Renderer::regroupTriangleBatch() {
     // cross on screen however they lie in x and y: such a command overlaps
     // everything.
     _regroupPieces.resize(count);
-    const float planeZ = _verts[0].position.z;
+    const TexturedVertex* verts = batchVertices();
+    const float planeZ = verts[0].position.z;
     int vertexStart = 0, indexStart = 0;
     for (size_t i = 0; i < count; ++i) {
-        const TrianglesCommand* cmd = _batchedCommands[i];
-        const int vertices = static_cast<int>(cmd->getVertexCount());
+        const BatchEntry& entry = _batchedEntries[i];
+        const int vertices = entry.vertexCount;
         BatchPiece& piece = _regroupPieces[i];
         piece.indexStart = indexStart;
-        piece.indexCount = static_cast<int>(cmd->getIndexCount());
+        piece.indexCount = entry.indexCount;
         piece.next = -1;
         BatchBox& box = piece.box;
         box = {};
         box.x0 = box.y0 = std::numeric_limits<float>::max();
         box.x1 = box.y1 = std::numeric_limits<float>::lowest();
         for (int v = vertexStart; v < vertexStart + vertices; ++v) {
-            const Vec3& p = _verts[static_cast<size_t>(v)].position;
+            const Vec3& p = verts[static_cast<size_t>(v)].position;
             if (p.z != planeZ) box.anywhere = true;
             box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
             box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
@@ -1180,8 +1272,8 @@ void Renderer::regroupTriangleBatch() {
     // the same order), else starts a run of its own at the end.
     _regroupRuns.clear();
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t material = _batchedCommands[i]->getMaterialID();
-        const bool nearest = _batchedCommands[i]->samplesNearest();
+        const uint32_t material = _batchedEntries[i].material;
+        const bool nearest = _batchedEntries[i].nearest;
         const BatchPiece& piece = _regroupPieces[i];
         // A command without area (a sprite of no size) shades nothing: it
         // leaves the batch rather than split it.
@@ -1219,6 +1311,7 @@ void Renderer::regroupTriangleBatch() {
     // vertices stay where they are.
     _regroupIndices.resize(static_cast<size_t>(_filledIndex));
     _regroupCommands.clear();
+    _regroupEntries.clear();
     size_t out = 0;
     for (const BatchRun& run : _regroupRuns) {
         for (int m = run.first; m >= 0; m = _regroupPieces[static_cast<size_t>(m)].next) {
@@ -1227,27 +1320,30 @@ void Renderer::regroupTriangleBatch() {
                         sizeof(uint16_t) * static_cast<size_t>(piece.indexCount));
             out += static_cast<size_t>(piece.indexCount);
             _regroupCommands.push_back(_batchedCommands[static_cast<size_t>(m)]);
+            _regroupEntries.push_back(_batchedEntries[static_cast<size_t>(m)]);
         }
     }
     std::memcpy(_indices.get(), _regroupIndices.data(), sizeof(uint16_t) * out);
     _filledIndex = static_cast<int>(out);
     _batchedCommands.swap(_regroupCommands);
+    _batchedEntries.swap(_regroupEntries);
 }
 
 void Renderer::drawBatchedTriangles() {
     if (_filledVertex <= 0 || _filledIndex <= 0 || _batchedCommands.empty()) return;
     regroupTriangleBatch();
 
-    uploadVertices(_buffersVAO, _buffersVBO[0], _verts.get(), _filledVertex);
+    uploadVertices(_buffersVAO, _buffersVBO[0], batchVertices(), _filledVertex);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(uint16_t)) * _filledIndex, _indices.get(),
                  GL_STATIC_DRAW);
 
-    drawMaterialRuns(_batchedCommands,
-                     [](const TrianglesCommand* cmd) { return static_cast<int>(cmd->getIndexCount()); });
+    drawMaterialRuns(_batchedCommands, [this](size_t i) { return _batchedEntries[i]; });
     _batchedCommands.clear();
+    _batchedEntries.clear();
     _filledVertex = 0;
     _filledIndex = 0;
+    _batchFrameStart = -1;
 }
 
 void Renderer::drawBatchedQuads() {
@@ -1256,8 +1352,10 @@ void Renderer::drawBatchedQuads() {
     uploadVertices(_quadVAO, _quadbuffersVBO[0], _quadVerts.get(), _numberQuads * 4);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadbuffersVBO[1]);
 
-    drawMaterialRuns(_batchQuadCommands,
-                     [](const QuadCommand* cmd) { return static_cast<int>(cmd->getQuadCount()) * 6; });
+    drawMaterialRuns(_batchQuadCommands, [this](size_t i) {
+        const QuadCommand* cmd = _batchQuadCommands[i];
+        return BatchEntry{cmd->getMaterialID(), static_cast<int>(cmd->getQuadCount()) * 6, 0, samplesNearest(cmd)};
+    });
     _batchQuadCommands.clear();
     _numberQuads = 0;
 }

@@ -146,6 +146,20 @@ protected:
     void flush2D();
     void flush3D();
 
+    // Moves a triangles command's vertices into world space at the end of
+    // the frame's vertex store, where the batch that draws them streams them
+    // from (those of consecutive commands lie one after another).
+    void keepWorldVertices(TrianglesCommand* cmd);
+    // The command's vertices in the frame's store, or null when they are not
+    // there (added before the store was emptied, or changed since).
+    const TexturedVertex* worldVerticesOf(const TrianglesCommand* cmd) const;
+    // The pending triangle batch's vertices: in the frame's store while they
+    // lie there in order, else in the batch's own copy.
+    TexturedVertex* batchVertices() const;
+    // Copies the batch's vertices out of the frame's store into its own copy
+    // (the next command's do not follow them there).
+    void detachBatchVertices();
+
     void setupBuffer();
     void setupVBOAndVAO();
     void setupVBO();
@@ -164,8 +178,9 @@ protected:
     void drawPending(int start, int pending);
     // Draws the uploaded batch of commands, one draw call per run sharing a material (indexCount
     // gives a command's share of the index buffer), then unbinds the batch's buffers.
-    template <class Command, class IndexCount>
-    void drawMaterialRuns(const std::vector<Command*>& commands, IndexCount indexCount);
+    // (entryOf(i) gives the i-th command's BatchEntry.)
+    template <class Command, class Entry>
+    void drawMaterialRuns(const std::vector<Command*>& commands, Entry entryOf);
     // Switches the bound texture to its nearest texel for the run's draws,
     // or back; what was switched goes back when the batch is drawn.
     void useSampling(unsigned textureID, bool nearest);
@@ -197,8 +212,25 @@ protected:
 
     // Batches: CPU copies with positions already transformed, streamed to GL at each draw.
     std::vector<TrianglesCommand*> _batchedCommands;
+    // What drawing and regrouping the batch read of each command, beside
+    // it: the commands lie apart in memory, these one after another.
+    struct BatchEntry {
+        uint32_t material = 0;
+        int indexCount = 0;
+        int vertexCount = 0;
+        bool nearest = false;
+    };
+    std::vector<BatchEntry> _batchedEntries;
     std::vector<QuadCommand*> _batchQuadCommands;
     std::unique_ptr<TexturedVertex[]> _verts;
+    // The frame's store: the world-space vertices of every triangles command
+    // added since the queues were last emptied, in the order they came.
+    std::unique_ptr<TexturedVertex[]> _frameVerts;
+    size_t _frameVertCount = 0;
+    size_t _frameVertCapacity = 0;
+    // Where the pending triangle batch starts in the frame's store, or -1
+    // when its vertices are in _verts.
+    int64_t _batchFrameStart = -1;
     std::unique_ptr<uint16_t[]> _indices;
     // Scratch of regroupTriangleBatch, kept between frames.
     struct BatchBox {
@@ -242,6 +274,7 @@ protected:
     std::vector<BatchRun> _regroupRuns;
     std::vector<uint16_t> _regroupIndices;
     std::vector<TrianglesCommand*> _regroupCommands;
+    std::vector<BatchEntry> _regroupEntries;
     unsigned _buffersVAO = 0;
     unsigned _buffersVBO[2] = {0, 0}; // vertices, indices
     int _filledVertex = 0;

@@ -14,6 +14,8 @@ TrianglesCommand::~TrianglesCommand() = default;
 void TrianglesCommand::init(float globalOrder, unsigned textureID, GLProgramState* glProgramState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& mv, uint32_t flags) {
     _triangles = triangles;
+    // New geometry or a new transform: what was moved into world space before is not it.
+    _worldVertexStart = -1;
     if (_triangles.indexCount % 3 != 0) _triangles.indexCount -= _triangles.indexCount % 3;
     initMaterial(globalOrder, textureID, glProgramState, blendType, mv, flags);
 }

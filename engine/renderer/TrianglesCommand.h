@@ -9,7 +9,9 @@ namespace gx {
 /**
  * Textured triangles (a sprite's geometry) that the renderer copies into its triangle batch and
  * merges with neighbouring commands of the same material into one draw call. The vertices and
- * indices stay owned by the node and must live until the frame is rendered.
+ * indices stay owned by the node and must live until the frame is rendered. The renderer reads
+ * the vertices when the command is added (it moves them into world space there, once); a node
+ * that changes them afterwards calls init again before the frame is rendered.
  */
 class TrianglesCommand : public MaterialCommand {
 public:
@@ -47,9 +49,23 @@ public:
     bool samplesNearest() const { return _samplesNearest; }
     void setSamplesNearest(bool nearest) { _samplesNearest = nearest; }
 
+    /**
+     * Where the renderer put the command's world-space vertices when it was added: their first
+     * index in its frame's vertex store, and the count of emptied queues then (they are that
+     * frame's only while the count stays). -1 when not added since the last init.
+     */
+    int64_t getWorldVertexStart() const { return _worldVertexStart; }
+    unsigned getWorldVertexFrame() const { return _worldVertexFrame; }
+    void setWorldVertices(int64_t start, unsigned frame) {
+        _worldVertexStart = start;
+        _worldVertexFrame = frame;
+    }
+
 protected:
     Triangles _triangles;
     bool _samplesNearest = false;
+    int64_t _worldVertexStart = -1;
+    unsigned _worldVertexFrame = 0;
 };
 
 } // namespace gx

@@ -4,6 +4,7 @@
 // runs twice: streaming through vertex array objects with mapped buffers, and plain buffers.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,9 +82,13 @@ protected:
         return cmd;
     }
 
+    // `shape` finishes the quad (its depth, its texture coordinates) before
+    // the command is queued: the renderer takes the vertices as they are then.
     TrianglesCommand* triangles(float x0, float y0, float x1, float y1, Color4B color, GLuint texture = 0,
-                                GLProgramState* programState = nullptr) {
+                                GLProgramState* programState = nullptr, float globalOrder = 0,
+                                const std::function<void(V3F_C4B_T2F_Quad&)>& shape = {}) {
         quads.push_back(clipQuad(x0, y0, x1, y1, color));
+        if (shape) shape(quads.back());
         triangleCommands.emplace_back();
         TrianglesCommand* cmd = &triangleCommands.back();
         TrianglesCommand::Triangles t;
@@ -91,8 +96,8 @@ protected:
         t.indices = const_cast<unsigned short*>(kQuadIndices);
         t.vertCount = 4;
         t.indexCount = 6;
-        cmd->init(0, texture ? texture : white, programState ? programState : state, kPremultiplied, t, Mat4::IDENTITY,
-                  0);
+        cmd->init(globalOrder, texture ? texture : white, programState ? programState : state, kPremultiplied, t,
+                  Mat4::IDENTITY, 0);
         renderer->addCommand(cmd);
         return cmd;
     }
@@ -271,9 +276,9 @@ TEST_P(RendererBatchTest, InterleavedSheetsShareDrawCallsWhereNothingBetweenOver
         glClear(GL_COLOR_BUFFER_BIT);
         for (const Piece& p : c.pieces) {
             triangles(p.x0, p.y0, p.x1, p.y1, p.color, p.sheet == Grey ? grey : white,
-                      p.sheet == Label ? labelState : nullptr);
-            for (V3F_C4B_T2F* v : {&quads.back().tl, &quads.back().bl, &quads.back().tr, &quads.back().br})
-                v->position.z = p.z;
+                      p.sheet == Label ? labelState : nullptr, 0, [&p](V3F_C4B_T2F_Quad& q) {
+                          for (V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br}) v->position.z = p.z;
+                      });
         }
         render();
         EXPECT_EQ(renderer->getDrawnBatches(), c.drawCalls);
@@ -425,6 +430,35 @@ TEST_P(RendererBatchTest, QueueGroupsEachDrawTheirOwnBatches) {
     quad(-1, -1, 1, 1, Color4B(0, 0, 0, 128));
     render();
     EXPECT_TRUE(near(at(gl, 0, 0), RGBA{0, 0, 127, 255})) << str(at(gl, 0, 0));
+}
+
+TEST_P(RendererBatchTest, TrianglesDrawnInAnotherOrderThanTheyCameKeepTheirOwnVertices) {
+    // Queued red (order 1), green (order -1), blue (order 1), then yellow
+    // (order 1), moved half a view up by a new transform after it was queued:
+    // green draws first, then red, blue and yellow in one call, each where
+    // its own vertices and its latest transform put it.
+    triangles(-1, -1, 0, 0, kRed, 0, nullptr, 1);
+    TrianglesCommand* green = triangles(0, 0, 1, 1, kGreen, 0, nullptr, -1);
+    triangles(-1, 0, 0, 1, kBlue, 0, nullptr, 1);
+    TrianglesCommand* yellow = triangles(0, -1, 1, 0, Color4B(255, 255, 0, 255), 0, nullptr, 1);
+    Mat4 up;
+    Mat4::createTranslation(0, 0.5f, 0, &up);
+    yellow->init(1, white, state, kPremultiplied, yellow->getTriangles(), up, 0);
+    render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
+    EXPECT_EQ(at(gl, -0.5f, -0.5f), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(at(gl, 0.5f, 0.75f), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(at(gl, -0.5f, 0.5f), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(at(gl, 0.5f, -0.25f), (RGBA{255, 255, 0, 255}));
+    // Yellow's first place, below where it went, stays black.
+    EXPECT_EQ(at(gl, 0.5f, -0.75f), (RGBA{0, 0, 0, 255}));
+    // The next frame takes the vertices afresh: green moved down, into the black corner.
+    Mat4 down;
+    Mat4::createTranslation(0, -1.5f, 0, &down);
+    green->init(-1, white, state, kPremultiplied, green->getTriangles(), down, 0);
+    renderer->addCommand(green);
+    render();
+    EXPECT_EQ(at(gl, 0.5f, -0.75f), (RGBA{0, 255, 0, 255}));
 }
 
 TEST_P(RendererBatchTest, RenderBeforeTheViewDrawsNothingAndEmptiesTheQueues) {
@@ -600,14 +634,14 @@ TEST_P(RendererBatchTest, WhatLaterOpaqueSpritesCoverIsNotDrawn) {
                 // Tinted as a sprite at half opacity is (premultiplied).
                 const GLubyte tint = p.kind == Tinted ? 128 : 255;
                 const bool second = p.kind == Clear || p.kind == MostlyClear;
-                triangles(p.x0, p.y0, p.x1, p.y1, Color4B(tint, tint, tint, tint),
-                          second ? clearSheet->getName() : sheet->getName());
                 // The left half of the sheet, the right, or all of it.
                 const float u0 = p.kind == Translucent ? 0.5f : 0;
                 const float u1 = p.kind == Whole || p.kind == MostlyClear ? 1 : u0 + 0.5f;
-                V3F_C4B_T2F_Quad& q = quads.back();
-                q.tl.texCoords.u = q.bl.texCoords.u = u0;
-                q.tr.texCoords.u = q.br.texCoords.u = u1;
+                triangles(p.x0, p.y0, p.x1, p.y1, Color4B(tint, tint, tint, tint),
+                          second ? clearSheet->getName() : sheet->getName(), nullptr, 0, [u0, u1](V3F_C4B_T2F_Quad& q) {
+                              q.tl.texCoords.u = q.bl.texCoords.u = u0;
+                              q.tr.texCoords.u = q.br.texCoords.u = u1;
+                          });
                 break;
             }
             }
