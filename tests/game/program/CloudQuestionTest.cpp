@@ -21,8 +21,8 @@
 #include "game/ui/popups/ProfilePopupBind.h"
 #include "game/ui/widgets/BuyButton.h"
 #include "game/program/ProgramTestSupport.h"
+#include "AnotherDevice.h"
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -32,37 +32,10 @@
 namespace gx::test {
 namespace {
 
-// A request to the server as another device of the account sends it; the
-// reply's text, "" when none came.
-std::string postAsAnotherDevice(const std::string& path, nlohmann::json body) {
-    body["sessionToken"] = QMStorageCloud::getInstance()->sessionToken;
-    body["gameId"] = "0001";
-    const std::string url = OnlineSettings::get().gameServer + path;
-    const std::string text = body.dump();
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return "";
-    std::string reply;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char* bytes, size_t size, size_t n, void* out) {
-            static_cast<std::string*>(out)->append(bytes, size * n);
-            return size * n;
-        });
-    const bool done = curl_easy_perform(curl) == CURLE_OK;
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return done ? reply : "";
-}
-
 // The packed profile the server holds for the account, "" when none.
 std::string heldProfile() {
     const nlohmann::json reply = nlohmann::json::parse(
-        postAsAnotherDevice("profile/download", {{"device_udid", "another-device"}}), nullptr, false);
+        postAsAnotherDevice("profile/download", {{"device_udid", "another-device"}}).body, nullptr, false);
     return reply.is_object() && reply.contains("profile") && reply["profile"].is_string()
                ? reply["profile"].get<std::string>()
                : "";
@@ -348,9 +321,9 @@ TEST_F(CloudTransfer, AnUploadTriedAgainLeavesASaveAnotherDeviceSentMeanwhile) {
     other["dkkkvdnhgjtd"].asValueMap()["gndjeud5"] = gx::Value(33);
     std::string otherPacked;
     ASSERT_TRUE(qm::SaveLoadWrapper::packProfile(other, otherPacked));
-    ASSERT_NE(
-        postAsAnotherDevice("profile/upload", {{"udid", "another-device"}, {"profile", otherPacked}}).find("lastUlTs"),
-        std::string::npos);
+    ASSERT_NE(postAsAnotherDevice("profile/upload", {{"udid", "another-device"}, {"profile", otherPacked}})
+                  .body.find("lastUlTs"),
+              std::string::npos);
 
     // This device's next try, and every exchange it leads to, over.
     const auto settled = [] {

@@ -21,7 +21,8 @@
 #include "game/program/ProgramTestSupport.h"
 #include "tools/gameserver/store/SqliteStore.h"
 
-#include <curl/curl.h>
+#include "AnotherDevice.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -35,26 +36,7 @@ using CloudRefusal = PlayerTest;
 // The server's "profile/upload" as another device of the account sends it;
 // the HTTP status.
 long uploadAsAnotherDevice(const std::string& packed) {
-    const std::string url = OnlineSettings::get().gameServer + "profile/upload";
-    const std::string body = nlohmann::json{
-        {"udid", "another-device"},
-        {"profile", packed},
-        {"sessionToken", QMStorageCloud::getInstance()->sessionToken},
-        {"gameId", "0001"}}.dump();
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return 0;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t n, void*) { return size * n; });
-    long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return status;
+    return postAsAnotherDevice("profile/upload", {{"udid", "another-device"}, {"profile", packed}}).status;
 }
 
 // The account's stored profile replaced in the server's database, as an

@@ -17,7 +17,8 @@
 #include "game/ui/widgets/BuyButton.h"
 #include "game/program/ProgramTestSupport.h"
 
-#include <curl/curl.h>
+#include "AnotherDevice.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -31,29 +32,8 @@ using CloudRoundTrip = PlayerTest;
 // The account's profile as the server keeps it, asked for as another device
 // of the account asks: the text the upload printed, unpacked but not read.
 std::string storedProfileText() {
-    const std::string url = OnlineSettings::get().gameServer + "profile/download";
-    const std::string body = nlohmann::json{
-        {"device_udid", "another-device"},
-        {"sessionToken", QMStorageCloud::getInstance()->sessionToken},
-        {"gameId", "0001"}}.dump();
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return "";
-    std::string reply;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(
-        curl, CURLOPT_WRITEFUNCTION, +[](char* bytes, size_t size, size_t n, void* out) {
-            static_cast<std::string*>(out)->append(bytes, size * n);
-            return size * n;
-        });
-    const bool done = curl_easy_perform(curl) == CURLE_OK;
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (!done) return "";
+    const std::string reply = postAsAnotherDevice("profile/download", {{"device_udid", "another-device"}}).body;
+    if (reply.empty()) return "";
     const nlohmann::json json = nlohmann::json::parse(reply, nullptr, false);
     if (!json.is_object() || !json.contains("profile") || !json["profile"].is_string()) return "";
     const std::string packed = json["profile"].get<std::string>();
