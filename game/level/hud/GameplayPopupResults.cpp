@@ -371,8 +371,16 @@ void GameplayPopup::placeEndReason() {
             floor = std::max(floor, centre + badge.getMaxY());
         }
     }
-    // The panel's lowest edge at its full size.
+    // The lowest of the caught zombies' feet and stands, and the panel's
+    // lowest edge at its full size.
     float ceiling = _zombieRow->getPositionY();
+    for (const auto& stand : _zombieShadows)
+        ceiling = std::min(ceiling,
+                           _zombieRow->getPositionY() +
+                               _zombieRow->getScaleY() * (stand->getPositionY() - stand->getContentSize().height / 2));
+    for (const auto& zombie : _zombieSprites)
+        ceiling = std::min(ceiling, _zombieRow->getPositionY() - _zombieRow->getScaleY() * zombie->getAnchorPoint().y *
+                                                                     zombie->getContentSize().height);
     if (_plutoniumBar) {
         float lowest = 0;
         bool any = false;
@@ -381,7 +389,7 @@ void GameplayPopup::placeEndReason() {
             lowest = any ? std::min(lowest, box.getMinY()) : box.getMinY();
             any = true;
         }
-        ceiling = _plutoniumBar->getPositionY() + lowest;
+        if (any) ceiling = std::min(ceiling, _plutoniumBar->getPositionY() + lowest);
     }
     constexpr float kClear = 3;
     const float band = ceiling - floor - 2 * kClear;
