@@ -170,6 +170,7 @@ private:
     void buildResultsScreen();
     void animateResultsScreenIn();
     void fitKioskCount();
+    void placeEndReason();
     void addOneZombieToProgressbar();
     void tweenZombiesToButton();
     void allZombiesTweened();

@@ -340,11 +340,7 @@ void GameplayPopup::buildResultsScreen() {
         why = formatString(texts->getText("TEXT_GAMEPLAY_END_WHY_ESCAPED").c_str(), levelTotal - caught);
     _endReason = TextContainer::createMultiline(why, 0, true, 1, 1, phone ? 0.3f : 0.36f, W - 200);
     if (_endReason) {
-        // Over the plutonium bar's panel (some 60 points tall), under the
-        // catches' feet.
-        float y = _zombieRow->getPositionY() - 26;
-        if (_plutoniumBar) y = std::min(_zombieRow->getPositionY() - 8, _plutoniumBar->getPositionY() + 50);
-        _endReason->setPosition(0, y);
+        placeEndReason();
         _contentNode->addChild(_endReason.get());
     }
 
@@ -352,6 +348,55 @@ void GameplayPopup::buildResultsScreen() {
         buildRankUpScreen();
     else
         animateResultsScreenIn();
+}
+
+// The line of why the hunt ended lies in the free band between the bottom
+// buttons (with the kiosk badge over their corner) and the plutonium panel:
+// over the panel it ran across the caught zombies' feet and their stands.
+// Where the band is lower than the line, the line shrinks to fit it.
+void GameplayPopup::placeEndReason() {
+    const gx::Label* letters = _endReason->getLabel();
+    if (!letters) return;
+    const gx::Size text = letters->getContentSize();
+    const gx::Rect line =
+        gx::RectApplyTransform(gx::Rect(0, 0, text.width, text.height), letters->getNodeToParentTransform());
+    // The buttons' tops once they have slid in.
+    float floor = -_screenSize.height / 2;
+    for (ButtonGraphics* button : {_firstButton.get(), _secondButton.get()}) {
+        if (!button || !button->isVisible()) continue;
+        const float centre = button->getPositionY() + _buttonSlideOffset;
+        floor = std::max(floor, centre + button->touchRect.size.height / 2);
+        if (button == _firstButton.get() && _kioskBadge) {
+            const gx::Rect badge = _kioskBadge->getBoundingBox();
+            floor = std::max(floor, centre + badge.getMaxY());
+        }
+    }
+    // The lowest of the caught zombies' feet and stands, and the panel's
+    // lowest edge at its full size.
+    float ceiling = _zombieRow->getPositionY();
+    for (const auto& stand : _zombieShadows)
+        ceiling = std::min(ceiling,
+                           _zombieRow->getPositionY() +
+                               _zombieRow->getScaleY() * (stand->getPositionY() - stand->getContentSize().height / 2));
+    for (const auto& zombie : _zombieSprites)
+        ceiling = std::min(ceiling, _zombieRow->getPositionY() - _zombieRow->getScaleY() * zombie->getAnchorPoint().y *
+                                                                     zombie->getContentSize().height);
+    if (_plutoniumBar) {
+        float lowest = 0;
+        bool any = false;
+        for (const gx::Node* piece : _plutoniumBar->getChildren()) {
+            const gx::Rect box = piece->getBoundingBox();
+            lowest = any ? std::min(lowest, box.getMinY()) : box.getMinY();
+            any = true;
+        }
+        if (any) ceiling = std::min(ceiling, _plutoniumBar->getPositionY() + lowest);
+    }
+    constexpr float kClear = 3;
+    const float band = ceiling - floor - 2 * kClear;
+    if (line.size.height > band && band > 0) _endReason->setScale(band / line.size.height);
+    _endReason->setPosition(0, 0);
+    const gx::Rect placed = gx::RectApplyTransform(line, _endReason->getNodeToParentTransform());
+    _endReason->setPosition(0, (floor + ceiling) / 2 - placed.getMidY());
 }
 
 // The count sits inside the badge's disc: the font's line is taller than the

@@ -631,11 +631,47 @@ TEST_P(EndScreenRow, TheCaughtZombiesStandClearOfEachOtherUnderTheTitle) {
     }
     for (const auto& ribbon : ribbons)
         for (const Rect& box : levels) EXPECT_FALSE(outlinesOverlap(ribbon, outline(box))) << "a ribbon over a level";
+
+    // The line of why the hunt ended lies on the screen, clear of everything
+    // else: each caught zombie's figure and the ground it stands on, the
+    // plutonium panel, the two buttons and the ribbons.
+    TextContainer* reason = popup->getEndReason();
+    ASSERT_NE(reason, nullptr);
+    ASSERT_NE(reason->getLabel(), nullptr);
+    EXPECT_EQ(reason->getText(), "所有僵尸都抓到了！");
+    const Size letters = reason->getLabel()->getContentSize();
+    const Rect line = screenBox(reason->getLabel(), Rect(0, 0, letters.width, letters.height));
+    ASSERT_TRUE(isShown(reason->getLabel()));
+    EXPECT_TRUE(visible.containsPoint(line.origin) && visible.containsPoint(Vec2(line.getMaxX(), line.getMaxY())))
+        << "the reason's line off the screen";
+    const auto expectClear = [&line](const Rect& piece, const std::string& what) {
+        EXPECT_FALSE(outlinesOverlap(outline(line), outline(piece)))
+            << "the reason's line (" << line.getMinX() << "," << line.getMinY() << " to " << line.getMaxX() << ","
+            << line.getMaxY() << ") meets " << what << " (" << piece.getMinX() << "," << piece.getMinY() << " to "
+            << piece.getMaxX() << "," << piece.getMaxY() << ")";
+    };
+    for (int i = 0; i < caught; ++i) {
+        expectClear(pictures[i], "zombie " + std::to_string(i));
+        expectClear(drawnBox(popup->getZombieShadows()[i].get()), "the stand of zombie " + std::to_string(i));
+    }
+    ASSERT_NE(popup->getPlutoniumBar(), nullptr);
+    expectClear(drawnBox(popup->getPlutoniumBar()), "the plutonium panel");
+    for (const auto& ribbon : ribbons)
+        EXPECT_FALSE(outlinesOverlap(outline(line), ribbon)) << "the reason's line meets a ribbon";
+    // The buttons once they have slid in, the kiosk badge up with the
+    // catches' count after their flight.
+    runSeconds(0.6 + 0.1 * caught + 1.5);
+    for (ButtonGraphics* button : {popup->getFirstButton(), popup->getSecondButton()}) {
+        ASSERT_NE(button, nullptr);
+        if (isShown(button)) expectClear(drawnBox(button), "a button");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catches, EndScreenRow,
-                         ::testing::Values(RowCase{3, 2}, RowCase{6, 5}, RowCase{12, 8}, RowCase{3, 2, 800, 600},
-                                           RowCase{12, 8, 800, 600}),
+                         ::testing::Values(RowCase{1, 2}, RowCase{3, 2}, RowCase{6, 5}, RowCase{12, 8},
+                                           RowCase{1, 2, 800, 600}, RowCase{3, 2, 800, 600}, RowCase{12, 8, 800, 600},
+                                           RowCase{3, 2, 1280, 720}, RowCase{12, 8, 1280, 720},
+                                           RowCase{1, 2, 1024, 768}, RowCase{12, 8, 1024, 768}),
                          [](const ::testing::TestParamInfo<RowCase>& info) {
                              return std::to_string(info.param.caught) + "Caught" + std::to_string(info.param.width) +
                                     "x" + std::to_string(info.param.height);
