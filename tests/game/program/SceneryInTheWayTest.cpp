@@ -93,6 +93,9 @@ protected:
 };
 
 TEST_F(SceneryInTheWay, ATwigOnTheGroundBendsUnderTheHunterWalkingThroughIt) {
+    // Launched with a seed of its own: with the clock's, some launches grew
+    // no twig on plain ground in any of the first swamp levels.
+    const ScopedLaunchSeed launchSeed("5");
     setLaunchSize(1136, 640);
     launchWithSession();
     if (HasFatalFailure()) return;
