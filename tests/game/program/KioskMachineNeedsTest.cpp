@@ -17,17 +17,34 @@
 namespace gx::test {
 namespace {
 
-class KioskMachineNeeds : public KioskPlayer {};
+class KioskMachineNeeds : public KioskPlayer {
+protected:
+    // The kiosk entered owning `owned` zombies of kind 101, and machine 1's
+    // zombie list opened on the first floor (the machine in `opened`); null
+    // (with a failure) otherwise.
+    ZombieListDialog* openMachineOnesList(int owned, ZombieMachine** opened = nullptr) {
+        KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, owned);
+        if (kiosk == nullptr) {
+            ADD_FAILURE() << "the kiosk was not entered";
+            return nullptr;
+        }
+        ZombieMachine* machine = kiosk->machineWithId(1);
+        if (machine == nullptr) {
+            ADD_FAILURE() << "the kiosk has no machine 1";
+            return nullptr;
+        }
+        if (opened) *opened = machine;
+        showFloorOne();
+        ZombieListDialog* dialog = openZombieList(kiosk, machine);
+        if (dialog == nullptr) ADD_FAILURE() << "an idle machine opens the zombie list";
+        return dialog;
+    }
+};
 
 // Machine 1 takes three zombies of kind 101; the player owns one.
 TEST_F(KioskMachineNeeds, WithTooFewZombiesTheGreyedStartButtonSaysHowManyTheMachineTakes) {
-    KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 1);
-    ASSERT_NE(kiosk, nullptr);
-    ZombieMachine* machine = kiosk->machineWithId(1);
-    ASSERT_NE(machine, nullptr);
-    showFloorOne();
-    ZombieListDialog* dialog = openZombieList(kiosk, machine);
-    ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
+    ZombieListDialog* dialog = openMachineOnesList(1);
+    ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->getShownList().size(), 1u) << "the list shows more zombies than the one owned";
     ASSERT_TRUE(pickListedZombies(dialog, 1));
     runSeconds(0.5);
@@ -39,13 +56,9 @@ TEST_F(KioskMachineNeeds, WithTooFewZombiesTheGreyedStartButtonSaysHowManyTheMac
 
 // With the three owned, the line counts down the zombies still to pick.
 TEST_F(KioskMachineNeeds, TheGreyedStartButtonCountsTheZombiesStillToPick) {
-    KioskScene* kiosk = enterKioskWithOnlyZombies(5, 101, 3);
-    ASSERT_NE(kiosk, nullptr);
-    ZombieMachine* machine = kiosk->machineWithId(1);
-    ASSERT_NE(machine, nullptr);
-    showFloorOne();
-    ZombieListDialog* dialog = openZombieList(kiosk, machine);
-    ASSERT_NE(dialog, nullptr) << "an idle machine opens the zombie list";
+    ZombieMachine* machine = nullptr;
+    ZombieListDialog* dialog = openMachineOnesList(3, &machine);
+    ASSERT_NE(dialog, nullptr);
     runSeconds(0.5);
     const struct {
         int picked;
