@@ -6,7 +6,8 @@
 // stops it (its rope or its arc); whether the shot turns toward a zombie in
 // front; how long a zombie of each grade met in the first hunts takes to
 // notice a hunter standing or walking 150, 300, 450, 600 and 650 points away; how
-// fast a scared zombie runs and where it leaves; and how far a hole sees.
+// fast a scared zombie runs and where it leaves; how far a hole sees, and how
+// soon the head peeking out of it ducks when the hunter comes onto it.
 //
 // The hunter acts by keys and frames. Only his place is set by hand before a
 // figure is taken (he is put down at a measured distance, as the ship puts
@@ -98,6 +99,11 @@ constexpr float kGunHeight = 38 + 12;
 // Sight.
 constexpr float kZombieSight = 600;
 constexpr float kHoleSight = 300;
+// A head up in its hole that sees the hunter nearer than 200 points: the
+// hole learns of him on its next look (every 5th frame), its look of 10 to
+// 20 frames runs down five times as fast, and the head dives at 0.1 a frame
+// (10 frames, and one more to pass below the mud).
+constexpr int kDuckFrames = 5 + 4 + 11;
 // Where the hunter watches a baited hole from: this far beyond where the
 // bait lands (it is thrown from 250 points and lands some 56 ahead), out
 // of a zombie's sight of it there; the view reaches some 750 points ahead
@@ -654,6 +660,38 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
     row("zombie in front: shot leaves at", s.angle, kShotAngle, "degrees", "only the net gun is turned");
     EXPECT_GT(chosen, -10000) << "a zombie some 250 points in front, in the gun's sight, is the aim's target";
     EXPECT_NEAR(s.angle, kShotAngle, 1.0f) << "the harpoon leaves at its own angle";
+}
+
+// A head that peeks out of its hole ducks when the hunter comes onto the
+// hole.
+TEST_F(HuntFigures, APeekingHeadDucksWhenTheHunterComesOntoItsHole) {
+    openHunt(3, 3, 2);
+    if (HasFatalFailure()) return;
+    // A head peeks only at a bait: a bait by the hole, the hunter out of its
+    // sight until the head is half out (not yet up to let its zombie climb
+    // out), then set down on the hole; the frames until the head is back in
+    // the mud are counted.
+    std::shared_ptr<SpawnPoint> hole;
+    for (const auto& s : level()->_spawnPoints)
+        if (!hole && s && s->active && s->head && !s->spawning) hole = s;
+    ASSERT_NE(hole, nullptr) << "no hole with a zombie";
+    throwBait(*hole);
+    const float away =
+        std::clamp(hole->spawnPosition.x + (hole->spawnPosition.x - level()->getLevelMin().x > 800 ? -700 : 700),
+                   level()->getLevelMin().x + 100, level()->getLevelMax().x - 100);
+    putHunter(away, true, 0);
+    const bool up = runGameUntil(
+        [&] { return hole->peeking && !hole->hiding && hole->peekProgress >= 0.5f && !hole->spawning; }, 10);
+    ASSERT_TRUE(up) << "the head of the baited hole at x " << hole->spawnPosition.x << " never peeked out";
+    const float onHole = hole->spawnPosition.x + 40;
+    hunter()->setPositionWithBodies(Vec2(onHole, groundTop(onHole) + 45));
+    hunter()->setVelocity(0, 0);
+    int frames = 0;
+    for (; frames < 120 && (hole->peeking || hole->peekProgress > 0) && !hole->spawning; ++frames) runFrames(1);
+    row("a peeking head ducks, hunter on the hole", frames / 60.0f, kDuckFrames / 60.0f, "seconds",
+        "rule: at most; the hole looks every 5th frame");
+    EXPECT_FALSE(hole->spawning) << "the zombie climbed out beside the hunter instead";
+    EXPECT_LE(frames, kDuckFrames) << "the head stayed up with the hunter on its hole";
 }
 
 // Noticing, for the grades met in the first hunts: the hunter set down at a
