@@ -114,7 +114,8 @@ size_t drawText(Canvas& canvas, FT_Face face, int size, const std::string& text,
 // What SDL hands a window event: the button pressed, or a key that answers.
 bool answers(const SDL_Event& e, Uint32 window) {
     if (e.type == SDL_QUIT) return true;
-    if (e.type == SDL_WINDOWEVENT && e.window.windowID == window && e.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID == window && e.window.event == SDL_WINDOWEVENT_CLOSE)
+        return true;
     if (e.type == SDL_KEYDOWN) {
         const SDL_Keycode k = e.key.keysym.sym;
         return k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE;

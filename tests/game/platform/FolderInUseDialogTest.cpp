@@ -32,7 +32,8 @@ TEST(FolderInUseDialog, SaysItInTheGamesWordsWithItsFont) {
     const FolderInUseTexts inUse = folderInUseTexts(true, "/home/player/.local/share/zombiehunt/");
     EXPECT_EQ(inUse.title, "友情提示");
     EXPECT_EQ(inUse.button, "好的");
-    EXPECT_EQ(inUse.message.rfind("僵尸猎人已经在运行，并使用存档文件夹 /home/player/.local/share/zombiehunt/。", 0), 0u)
+    EXPECT_EQ(inUse.message.rfind("僵尸猎人已经在运行，并使用存档文件夹 /home/player/.local/share/zombiehunt/。", 0),
+              0u)
         << inUse.message;
     const FolderInUseTexts none = folderInUseTexts(false, "");
     EXPECT_EQ(none.message.rfind("找不到可以保存游戏的文件夹", 0), 0u) << none.message;
