@@ -66,8 +66,11 @@ failed=0
 #    the pause menu's button; on the map its talk is tapped through, the
 #    droid that shows its find (its red ribbon, found in a screenshot of the
 #    window by scripts/find-ribbon.py) is tapped and its popup's button
-#    starts the next hunt. The process's VmHWM is read from /proc while it
-#    runs; REPORT_FILE.player logs each step with the resident memory then.
+#    starts the next hunt. A level that ends before its pause leads to the
+#    kiosk instead: the player closes the window and starts the program
+#    again on the same data folder, into the next area's level. Each
+#    process's VmHWM is read from /proc while it runs; REPORT_FILE.player
+#    logs each step with the resident memory then.
 #    Everything the program wrote on its standard output is kept
 #    (REPORT_FILE.stdout): the player asked for nothing, so a line there
 #    fails the script, as a peak past LIMIT_MB or a session that never got
@@ -109,87 +112,104 @@ DROID_BELOW_RIBBON=75
 # kB of a /proc/PID/status field.
 status_kb() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status" 2> /dev/null || true; }
 
-player_session() { # player_session: the table of steps; the peak in $REPORT.peak
-  local data pid window start hunts=0 peak=0 tries xy
+player_session() { # player_session: the table of steps
+  local data pid window start sitting_start sitting=0 hunts=0 longest=0 peak xy first
+  local levels=("${FIRST_LEVEL:-66}" 2 29 93 125)
   data="$(mktemp -d)"
   export DISPLAY="$display"
-  SDL_VIDEO_X11_FORCE_EGL=1 "$GAME" --data-dir "$data" --level "${FIRST_LEVEL:-66}" \
-    > "$REPORT.stdout" 2> "$REPORT.stderr" &
-  pid=$!
-  (
-    while kill -0 "$pid" 2> /dev/null; do
-      value="$(status_kb "$pid" VmHWM)"
-      [ -n "$value" ] && echo "$value" > "$REPORT.peak"
-      sleep 0.2
-    done
-  ) &
+  : > "$REPORT.stdout"
+  : > "$REPORT.stderr"
   start=$SECONDS
   step() { printf '%7d  %-34s %9.1f %9.1f\n' $((SECONDS - start)) "$1" "$(echo "0$(status_kb "$pid" VmRSS) / 1024" | bc -l)" \
     "$(echo "0$(status_kb "$pid" VmHWM) / 1024" | bc -l)"; }
   at() { xdotool mousemove --window "$window" $1; }
   printf '%7s  %-34s %9s %9s\n' "second" "step" "RSS MB" "peak MB"
-  window="$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" 2> /dev/null | head -1 || true)"
-  if [ -z "$window" ]; then
-    echo "memory-session: the program opened no window" >&2
-  fi
-  while [ -n "$window" ] && [ $SECONDS -lt $((start + MINUTES * 60)) ] && kill -0 "$pid" 2> /dev/null; do
-    # The level: loaded, played, paused and left for the map. (The keys
-    # go where the pointer is: no window manager gives the focus.)
-    at "$CLEAR_AT"
-    sleep "${LOAD_SECONDS:-12}"
-    step "level"
-    local until=$((SECONDS + ${PLAY_SECONDS:-40}))
-    while [ $SECONDS -lt $until ] && kill -0 "$pid" 2> /dev/null; do
-      xdotool keydown d
-      sleep 1.2
-      xdotool key space
-      sleep 0.4
-      xdotool keyup d key f
-      sleep 0.5
-      xdotool key b key j
-      sleep 0.5
-    done
-    step "level played"
-    xdotool key p
-    sleep 2
-    at "$LEAVE_AT" && xdotool click 1
-    sleep "${MAP_SECONDS:-10}"
-    step "map"
-    # Its talk tapped through, then the droid with its find.
-    for _ in 1 2 3 4 5 6; do
-      at "$CLEAR_AT" && xdotool click 1
-      sleep 1.5
-    done
-    xy=""
-    for tries in $(seq 1 30); do
-      xy="$(import -display "$display" -window "$window" -depth 8 ppm:- 2> /dev/null | python3 "$ROOT/scripts/find-ribbon.py" || true)"
-      [ -n "$xy" ] && break
-      sleep 2
-    done
-    if [ -z "$xy" ]; then
-      step "no droid showed its find"
+  # A sitting: one process, from its start in a level for as long as the
+  # player finds the way from the map back into a level. A level that ended
+  # before its pause (its zombies caught or gone) leads to its results and
+  # the kiosk instead: the player then closes the window and starts the
+  # program again on the same data, in the next area's level.
+  while [ $SECONDS -lt $((start + MINUTES * 60)) ]; do
+    first="${levels[sitting % ${#levels[@]}]}"
+    sitting=$((sitting + 1))
+    SDL_VIDEO_X11_FORCE_EGL=1 "$GAME" --data-dir "$data" --level "$first" >> "$REPORT.stdout" 2>> "$REPORT.stderr" &
+    pid=$!
+    sitting_start=$SECONDS
+    (
+      while kill -0 "$pid" 2> /dev/null; do
+        value="$(status_kb "$pid" VmHWM)"
+        [ -n "$value" ] && echo "$value" > "$REPORT.peak.$sitting"
+        sleep 0.2
+      done
+    ) &
+    window="$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" 2> /dev/null | head -1 || true)"
+    if [ -z "$window" ]; then
+      echo "memory-session: the program opened no window" >&2
+      kill -TERM "$pid" 2> /dev/null || true
       break
     fi
-    set -- $xy
-    at "$1 $(($2 + DROID_BELOW_RIBBON))" && xdotool click 1
-    sleep 2
-    at "$START_AT" && xdotool click 1
-    hunts=$((hunts + 1))
-    step "hunt $hunts started"
+    step "sitting $sitting: level $first"
+    while [ $SECONDS -lt $((start + MINUTES * 60)) ] && kill -0 "$pid" 2> /dev/null; do
+      # The level: loaded, played, paused and left for the map. (The keys
+      # go where the pointer is: no window manager gives the focus.)
+      at "$CLEAR_AT"
+      sleep "${LOAD_SECONDS:-12}"
+      step "level"
+      local until=$((SECONDS + ${PLAY_SECONDS:-30}))
+      while [ $SECONDS -lt $until ] && kill -0 "$pid" 2> /dev/null; do
+        xdotool keydown d
+        sleep 1.2
+        xdotool key space
+        sleep 0.4
+        xdotool keyup d key f
+        sleep 0.5
+        xdotool key b key j
+        sleep 0.5
+      done
+      step "level played"
+      xdotool key p
+      sleep 2
+      at "$LEAVE_AT" && xdotool click 1
+      sleep "${MAP_SECONDS:-10}"
+      step "map"
+      # Its talk tapped through, then the droid with its find.
+      for _ in 1 2 3 4 5 6; do
+        at "$CLEAR_AT" && xdotool click 1
+        sleep 1.5
+      done
+      xy=""
+      for _ in $(seq 1 10); do
+        xy="$(import -display "$display" -window "$window" -depth 8 ppm:- 2> /dev/null |
+          python3 "$ROOT/scripts/find-ribbon.py" || true)"
+        [ -n "$xy" ] && break
+        sleep 2
+      done
+      if [ -z "$xy" ]; then
+        step "no droid with its find: closed"
+        break
+      fi
+      set -- $xy
+      at "$1 $(($2 + DROID_BELOW_RIBBON))" && xdotool click 1
+      sleep 2
+      at "$START_AT" && xdotool click 1
+      hunts=$((hunts + 1))
+      step "hunt $hunts started"
+    done
+    kill -TERM "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    sleep 0.5
+    [ $((SECONDS - sitting_start)) -gt "$longest" ] && longest=$((SECONDS - sitting_start))
   done
-  kill -TERM "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-  sleep 0.5
   rm -rf "$data"
-  echo "hunts started from the map: $hunts"
+  peak="$(cat "$REPORT".peak.* 2> /dev/null | sort -n | tail -1)"
+  rm -f "$REPORT".peak.*
+  echo "hunts started from the map: $hunts, in $sitting sittings (the longest $longest seconds)"
   [ "$hunts" -gt 0 ] || echo "memory-session: the player never got back into a level" >&2
-  printf 'player session peak: %.1f MB over %d seconds\n' "$(echo "0$(cat "$REPORT.peak" 2> /dev/null) / 1024" | bc -l)" \
-    $((SECONDS - start))
+  printf 'player session peak: %.1f MB over %d seconds\n' "$(echo "0$peak / 1024" | bc -l)" $((SECONDS - start))
 }
 
 if [ "${WINDOW:-1}" = "1" ]; then
   echo "a player's session of the game program, in its window (DISPLAY $display), $MINUTES minutes:"
-  rm -f "$REPORT.peak"
   player_session | tee "$REPORT.player"
   grep -q '^hunts started from the map: [1-9]' "$REPORT.player" || failed=1
   awk -v limit="$LIMIT_MB" '/^player session peak:/ { exit $4 + 0 > limit }' "$REPORT.player" ||
