@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Where the world map shows a droid's find: reads a binary PPM picture of
 the window on stdin and prints "X Y", the middle of the red ribbon the
-droid raises, or nothing when there is none. The ribbon is the widest run
-of strongly red 16-pixel cells in one row (the map has no other red)."""
+droid raises, or nothing when there is none or the picture is not the map.
+The ribbon is the widest run of strongly red 16-pixel cells in one row (the
+map has no other red); the map is known by its sea at the window's left
+edge (the kiosk's sign and a level's results have red ribbons too)."""
 import sys
 
 CELL = 16
@@ -16,6 +18,12 @@ def main():
         sys.exit("find-ribbon: not an 8-bit binary PPM picture")
     width, height = int(parts[1]), int(parts[2])
     pixels = parts[4]
+    if width < 40 or height < 300:
+        return
+    sea = (260 * width + 28) * 3
+    red, green, blue = pixels[sea], pixels[sea + 1], pixels[sea + 2]
+    if not (red < 110 and 100 <= green <= 180 and blue >= 150):
+        return
     rows = {}
     for y in range(0, height, 2):
         start = y * width * 3
