@@ -543,9 +543,13 @@ protected:
     // surface there): the ground is marked all over, never a patch of one
     // plain colour. Levels with no such square in sight are passed over, so
     // long as `inSight` of them showed some.
+    // `alsoCheck`, when given, looks at each level's picture too: the checks
+    // of the whole theme share the one launch per level.
     template <class Level, class LayerOf>
-    void expectNoBareGround(const std::vector<int>& levels, int windowWidth, int windowHeight, LayerOf layerOf,
-                            const char* fillFrame, float skip, double step, size_t inSight, const std::string& look) {
+    void
+    expectNoBareGround(const std::vector<int>& levels, int windowWidth, int windowHeight, LayerOf layerOf,
+                       const char* fillFrame, float skip, double step, size_t inSight, const std::string& look,
+                       const std::function<void(Level*, const std::vector<unsigned char>&, int, int)>& alsoCheck = {}) {
         bool first = true;
         size_t seen = 0;
         for (const int number : levels) {
@@ -556,6 +560,7 @@ protected:
             int width = 0, height = 0;
             const std::vector<unsigned char> rgba = levelPicture(&width, &height);
             ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+            if (alsoCheck) alsoCheck(level, rgba, width, height);
             int looked = 0;
             const std::vector<Vec2> bare =
                 bareSquares(spritesShowing(layerOf(level), fillFrame), rgba, width, height, skip, step, &looked);
@@ -998,10 +1003,74 @@ const std::vector<int> kBeachLevels = {29, 30, 31, 34, 35, 36, 37, 38,  39,  40,
                                        44, 45, 46, 47, 48, 49, 50, 51,  52,  53,  54,  55,  56,
                                        57, 58, 59, 60, 61, 62, 63, 199, 200, 213, 214, 216, 218};
 
+// What lies under the lagoon's water line is seen through the water: on
+// every lagoon level, in each column where the water lies wholly in front of
+// the floor and the floor's drawn top lies 10 points or more under the line
+// (clear of the hunter and the bottom fish), no row from the floor's top
+// down shows the dry sand's warm tan (red over green by 8 of 255 or more and
+// over blue by 30 or more) in a run wider than a starfish lying there, 48
+// points or more.
+// A flat strip's top band was left out of the floor's shade and the water
+// over it: a tan strip with straight ends and a ruled lower edge lay along
+// the walking line in the shallow water (level 84), in front of the
+// sea-green floor beside and under it.
 TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsMarkedSandWithNoBarePatch) {
+    const auto underTheWatersTint = [this](Catch_lagoon* lagoon, const std::vector<unsigned char>& rgba, int width,
+                                           int height) {
+        const Node* ground = lagoon->_groundNode.get();
+        ASSERT_NE(ground, nullptr);
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).y - pixelOf(ground, Vec2(0, 1)).y);
+        ASSERT_GT(perPoint, 0.1f);
+        std::vector<std::pair<float, float>> hidden;
+        const std::function<void(const Node*, float)> spanOf = [&](const Node* node, float margin) {
+            if (!node->isVisible()) return;
+            const Size size = node->getContentSize();
+            if (size.width > 0 && size.height > 0) {
+                const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
+                hidden.emplace_back(std::min(a.x, b.x) - margin, std::max(a.x, b.x) + margin);
+            }
+            for (const Node* child : node->getChildren()) spanOf(child, margin);
+        };
+        if (const auto player = lagoon->getPlayer()) spanOf(player.get(), 4);
+        for (const auto& fish : lagoon->_bottomFishes)
+            if (fish && fish->getBackgroundSprite()) spanOf(fish->getBackgroundSprite(), 4);
+        // the first row of the floor in each column looked at, -1 elsewhere
+        std::vector<int> floorTop(static_cast<size_t>(width), -1);
+        for (int x = 0; x < width; ++x) {
+            if (std::any_of(hidden.begin(), hidden.end(),
+                            [x](const std::pair<float, float>& h) { return x >= h.first && x <= h.second; }))
+                continue;
+            const float levelX = levelXOfColumn(ground, x);
+            const float top = lagoon->groundTopDrawnAt(levelX);
+            if (std::isnan(top) || top > lagoon->_waterLevelY - 10 || lagoon->waterOverFloorAt(levelX) < 0.999f)
+                continue;
+            floorTop[static_cast<size_t>(x)] =
+                std::max(0, static_cast<int>(std::lround(pixelOf(ground, Vec2(levelX, top)).y)));
+        }
+        const auto warm = [](const unsigned char* p) { return p[0] >= p[1] + 8 && p[0] >= p[2] + 30; };
+        const int starfish = static_cast<int>(std::lround(48 * perPoint));
+        std::string where;
+        int strips = 0;
+        for (int y = 0; y < height; ++y) {
+            int run = 0;
+            for (int x = 0; x <= width; ++x) {
+                const bool in =
+                    x < width && floorTop[static_cast<size_t>(x)] >= 0 && y >= floorTop[static_cast<size_t>(x)];
+                if (in && warm(pixelIn(rgba, width, x, y))) {
+                    ++run;
+                    continue;
+                }
+                if (run >= starfish && strips++ < 6)
+                    where += " row " + std::to_string(y) + " columns " + std::to_string(x - run) + " to " +
+                             std::to_string(x - 1) + ";";
+                run = 0;
+            }
+        }
+        EXPECT_EQ(strips, 0) << strips << " runs of dry tan sand of 48 points or more lie under the water, at" << where;
+    };
     expectNoBareGround<Catch_lagoon>(
         kLagoonLevels, 1136, 640, [](Catch_lagoon* l) { return l->_backgroundNode.get(); }, "lagoon_ground_color.png",
-        50, 6, kLagoonLevels.size() * 2 / 3, "lagoon");
+        50, 6, kLagoonLevels.size() * 2 / 3, "lagoon", underTheWatersTint);
 }
 
 TEST_F(LevelGroundLooks, TheBeachsSandIsMarkedWithNoBarePatch) {
