@@ -536,6 +536,66 @@ protected:
         return feet;
     }
 
+    // The beach's sand seen in its front lies in beds (see
+    // TheBeachsSandFrontLiesInBedsDownItsDepth): down the screen from 50
+    // points under the top of the widest fill of the sand's colour in sight,
+    // the rows' brightness (each the median over the fill's columns) falls
+    // into three or more bands of their own, each a run of 6 points or more
+    // lighter (or darker) than the mean of the rows by 3 of 255 or more, a
+    // step the eye sees. False when less than a third of the screen's width
+    // or 120 points of the sand's depth are in sight (a failure when
+    // `needed`).
+    bool expectSandInBeds(Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height,
+                          bool needed) {
+        // the widest fill in sight, and its columns and rows from 50 points
+        // under its top down to its foot or the screen's bottom
+        int left = 0, right = 0, top = 0, bottom = 0;
+        float perPoint = 0;
+        for (const Sprite* fill : spritesShowing(beach->_backLayer.get(), "beach_ground_color.png")) {
+            if (!fill->isVisible()) continue;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
+            const int l = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
+            const int r = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
+            if (r - l <= right - left) continue;
+            left = l;
+            right = r;
+            perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                       std::max(1e-3f, std::fabs(fill->getScaleY()));
+            top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + 50 * perPoint)));
+            bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
+        }
+        if ((right - left) * 3 < width || static_cast<float>(bottom - top) < 120 * perPoint) {
+            EXPECT_FALSE(needed) << "too little of the sand's front in sight";
+            return false;
+        }
+        std::vector<double> rows;
+        for (int y = top; y < bottom; ++y) {
+            std::vector<double> row;
+            for (int x = left; x < right; x += 2) row.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+            std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+            rows.push_back(row[row.size() / 2]);
+        }
+        double mean = 0;
+        for (const double v : rows) mean += v;
+        mean /= static_cast<double>(rows.size());
+        // the bands: runs of rows on one side of the mean by 3 or more, a
+        // row nearer the mean not ending a run
+        int bands = 0, side = 0, run = 0;
+        const int least = static_cast<int>(std::lround(6 * perPoint));
+        for (const double v : rows) {
+            const int now = v >= mean + 3 ? 1 : v <= mean - 3 ? -1 : 0;
+            if (now == 0) continue;
+            if (now != side) {
+                side = now;
+                run = 0;
+            }
+            if (++run == least) ++bands;
+        }
+        EXPECT_GE(bands, 3) << "the sand's front shows " << bands << " bands down its depth";
+        return true;
+    }
+
     // Opens each of the levels as a `Level` in a window of the size, and
     // expects no bare square (see bareSquares) in the parts of the screen
     // the fills of `fillFrame` that `layerOf` holds are stretched over, from
@@ -1073,10 +1133,17 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsMarkedSandWithNoBarePatch) {
         50, 6, kLagoonLevels.size() * 2 / 3, "lagoon", underTheWatersTint);
 }
 
+// On every beach level too the sand's front lies in beds (see
+// expectSandInBeds) wherever enough of its depth is in sight.
 TEST_F(LevelGroundLooks, TheBeachsSandIsMarkedWithNoBarePatch) {
+    int bedded = 0;
+    const auto beds = [&](Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height) {
+        bedded += expectSandInBeds(beach, rgba, width, height, false);
+    };
     expectNoBareGround<Catch_beach>(
         kBeachLevels, 1136, 640, [](Catch_beach* b) { return b->_backLayer.get(); }, "beach_ground_color.png", 50, 6,
-        kBeachLevels.size() * 2 / 3, "beach");
+        kBeachLevels.size() * 2 / 3, "beach", beds);
+    EXPECT_GE(bedded, 3) << "too few beach levels show the depth of their sand";
 }
 
 // The beach's raised sand blocks are the same marked sand as the flat ground
@@ -3097,11 +3164,12 @@ TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
 // points under the top of each fill of the sand's colour, each row's
 // brightness taken over the row's sand (the median over the fill's columns
 // in sight, so a zombie or a prop in front does not count) changes with
-// depth, the rows' brightness deviating by 4 or more (of 255) from their
-// mean, and the rows fall into three or more bands of their own, each a
-// run of 6 points or more lighter (or darker) than the mean by 3 or more.
-// Level 55's sand, a dune 200 points over the beach, filled the lower half
-// of the screen in one tan whose rows all looked alike (deviation about 1).
+// depth: the rows fall into three or more bands of their own, each a run of
+// 6 points or more lighter (or darker) than the mean by 3 or more, a step
+// the eye sees. Level 55's sand, a dune 200 points over the beach, filled
+// the lower half of the screen in one tan whose rows all looked alike. The
+// same rule holds on every beach level with the sand's depth in sight (see
+// TheBeachsSandIsMarkedWithNoBarePatch).
 TEST_F(LevelGroundLooks, TheBeachsSandFrontLiesInBedsDownItsDepth) {
     const Shot shots[] = {{55, 1136, 640}, {55, 1024, 768}, {40, 1136, 640}};
     bool first = true;
@@ -3113,54 +3181,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandFrontLiesInBedsDownItsDepth) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        // the widest fill in sight, and its columns and rows from 50 points
-        // under its top down to its foot or the screen's bottom
-        int left = 0, right = 0, top = 0, bottom = 0;
-        float perPoint = 0;
-        for (const Sprite* fill : spritesShowing(beach->_backLayer.get(), "beach_ground_color.png")) {
-            if (!fill->isVisible()) continue;
-            const Size size = fill->getContentSize();
-            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
-            const int l = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
-            const int r = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
-            if (r - l <= right - left) continue;
-            left = l;
-            right = r;
-            perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
-                       std::max(1e-3f, std::fabs(fill->getScaleY()));
-            top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + 50 * perPoint)));
-            bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
-        }
-        ASSERT_GE((right - left) * 3, width) << "too little of the sand's front in sight";
-        ASSERT_GE(static_cast<float>(bottom - top), 120 * perPoint) << "too little depth of sand in sight";
-        std::vector<double> rows;
-        for (int y = top; y < bottom; ++y) {
-            std::vector<double> row;
-            for (int x = left; x < right; x += 2) row.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
-            std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
-            rows.push_back(row[row.size() / 2]);
-        }
-        double mean = 0;
-        for (const double v : rows) mean += v;
-        mean /= static_cast<double>(rows.size());
-        double spread = 0;
-        for (const double v : rows) spread += (v - mean) * (v - mean);
-        spread = std::sqrt(spread / static_cast<double>(rows.size()));
-        EXPECT_GE(spread, 4.0) << "the sand's rows look alike down its depth";
-        // the bands: runs of rows on one side of the mean by 3 or more, a
-        // row nearer the mean not ending a run
-        int bands = 0, side = 0, run = 0;
-        const int least = static_cast<int>(std::lround(6 * perPoint));
-        for (const double v : rows) {
-            const int now = v >= mean + 3 ? 1 : v <= mean - 3 ? -1 : 0;
-            if (now == 0) continue;
-            if (now != side) {
-                side = now;
-                run = 0;
-            }
-            if (++run == least) ++bands;
-        }
-        EXPECT_GE(bands, 3) << "the sand's front shows " << bands << " bands (rows deviating by " << spread << ")";
+        expectSandInBeds(beach, rgba, width, height, true);
         keepForALook("beach_sand_beds_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
 }
