@@ -618,7 +618,8 @@ protected:
             first = false;
             ASSERT_NE(level, nullptr) << "the level did not open in its area";
             int width = 0, height = 0;
-            const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+            // (without the zombies: their eyes and teeth are no part of the ground)
+            const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
             ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
             if (alsoCheck) alsoCheck(level, rgba, width, height);
             int looked = 0;
@@ -1134,16 +1135,75 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsMarkedSandWithNoBarePatch) {
 }
 
 // On every beach level too the sand's front lies in beds (see
-// expectSandInBeds) wherever enough of its depth is in sight.
+// expectSandInBeds) wherever enough of its depth is in sight, and the pale
+// bits of shell in it (red 180 of 255 or more, blue at least 72 hundredths
+// of the red: the sand's tans and lit ripples are far warmer) lie scattered
+// through its depth, not along a line: of the ones from 50 points under the
+// top of the fills of the sand's colour down (each counted once in each row
+// it crosses, so a large shell weighs little more than a grain; clear of
+// the pits and hollows), when 60 or more are in sight, no band of rows 12
+// points tall holds half of them or more.
+// The shells and grit lay in one bed of the sand's tile, with its sticks of
+// driftwood beside them, and the tiles laid side by side set the same
+// pebbles, shells and sticks in a ruled row straight through a dune
+// whatever its shape (level 37).
 TEST_F(LevelGroundLooks, TheBeachsSandIsMarkedWithNoBarePatch) {
-    int bedded = 0;
-    const auto beds = [&](Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height) {
+    int bedded = 0, scattered = 0;
+    const auto bedsAndShells = [&](Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height) {
         bedded += expectSandInBeds(beach, rgba, width, height, false);
+        // (the columns of the pits and hollows, whose rims of grey stones
+        // lie in front of the sand, are left out)
+        std::vector<bool> pit(static_cast<size_t>(width), false);
+        for (const char* frame : {"beach_game_swamp_1.png", "beach_game_swamp_2.png", "beach_game_swamp_3.png",
+                                  "beach_game_swamp_4.png", "beach_game_hiding_hollow.png"})
+            for (const Sprite* piece : spritesShowing(beach->_levelObjectsNode.get(), frame)) {
+                const Vec2 a = pixelOf(piece, Vec2(0, 0)), b = pixelOf(piece, Vec2(piece->getContentSize().width, 0));
+                for (int x = std::max(0, static_cast<int>(std::min(a.x, b.x)));
+                     x <= std::min(width - 1, static_cast<int>(std::max(a.x, b.x))); ++x)
+                    pit[static_cast<size_t>(x)] = true;
+            }
+        std::vector<int> shellsInRow(static_cast<size_t>(height), 0);
+        float perPoint = 0;
+        for (const Sprite* fill : spritesShowing(beach->_backLayer.get(), "beach_ground_color.png")) {
+            if (!fill->isVisible()) continue;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
+            perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                       std::max(1e-3f, std::fabs(fill->getScaleY()));
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
+            const int top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + 50 * perPoint)));
+            const int bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
+            for (int y = top; y < bottom; ++y) {
+                bool before = false;
+                for (int x = left; x < right; ++x) {
+                    const unsigned char* p = pixelIn(rgba, width, x, y);
+                    const bool shell = !pit[static_cast<size_t>(x)] && p[0] >= 180 && p[2] * 100 >= p[0] * 72;
+                    shellsInRow[static_cast<size_t>(y)] += shell && !before;
+                    before = shell;
+                }
+            }
+        }
+        int all = 0;
+        for (const int n : shellsInRow) all += n;
+        if (all < 60 || !(perPoint > 0)) return;
+        ++scattered;
+        const int band = std::max(1, static_cast<int>(std::lround(12 * perPoint)));
+        int most = 0, at = 0, inBand = 0;
+        for (int y = 0; y < height; ++y) {
+            inBand += shellsInRow[static_cast<size_t>(y)];
+            if (y >= band) inBand -= shellsInRow[static_cast<size_t>(y - band)];
+            if (inBand > most) most = inBand, at = y - band + 1;
+        }
+        EXPECT_LT(most * 2, all) << "the rows from " << at << " down, 12 points of them, hold " << most << " of the "
+                                 << all << " bits of shell in the sand's front (counted row by row): they lie along "
+                                 << "a line";
     };
     expectNoBareGround<Catch_beach>(
         kBeachLevels, 1136, 640, [](Catch_beach* b) { return b->_backLayer.get(); }, "beach_ground_color.png", 50, 6,
-        kBeachLevels.size() * 2 / 3, "beach", beds);
+        kBeachLevels.size() * 2 / 3, "beach", bedsAndShells);
     EXPECT_GE(bedded, 3) << "too few beach levels show the depth of their sand";
+    EXPECT_GE(scattered, 3) << "too few beach levels show shells in their sand";
 }
 
 // The beach's raised sand blocks are the same marked sand as the flat ground
