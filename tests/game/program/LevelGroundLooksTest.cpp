@@ -6180,6 +6180,116 @@ TEST_F(LevelGroundLooks, ACityGableWallShowsItsBrickCourses) {
     keepForALook("city_gable_wall", rgba, width, height);
 }
 
+// The rows of the joints between courses down a run of row medians, as
+// courseJoints counts them.
+std::vector<int> courseJointRows(const std::vector<double>& rows, int reach, double depth) {
+    std::vector<int> joints;
+    for (int i = reach; i + reach < static_cast<int>(rows.size()); ++i) {
+        const auto from = rows.begin() + (i - reach), to = rows.begin() + (i + reach + 1);
+        if (rows[i] == *std::min_element(from, to) && *std::max_element(from, to) - rows[i] >= depth) {
+            joints.push_back(i);
+            i += reach;
+        }
+    }
+    return joints;
+}
+
+// A building's corner face, where a slope meets a flat roof or a slope's
+// top stands over a lower roof, carries the courses of its front round the
+// corner: on every city level, for each face in sight 120 points or more
+// tall, the joints down its middle columns (row medians, see rowMedians)
+// against those down the fronts 3 to 8 points beside it, on each side where
+// the front is brick (rows 24 points or more under that side's roof line or
+// slope) over the rows both show: of the face's joints with a front joint
+// within half a course (4.5 points), the median distance to it is a pixel
+// and a half or less on one side, its own building's front. The face's
+// pictures were squeezed to fit its drop and their rows slid away from the
+// front's, 2 to 4 pixels off, a seam down the roof's peak (level 144).
+TEST_F(LevelGroundLooks, ACityCornerFaceCarriesTheFrontsCoursesRoundItsCorner) {
+    const std::vector<int> levels = {125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136,
+                                     137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148,
+                                     149, 164, 166, 167, 168, 170, 171, 172, 173, 174, 175, 176};
+    const std::vector<std::string> faceNames = {"wall over a slope", "corner under a slope's top",
+                                                "wall at a slope's foot", "gable end over a lower roof"};
+    int faces = 0;
+    bool first = true;
+    for (const int level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(level, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+        const auto toPixel = [this](const Node* node, const Vec2& point) { return pixelOf(node, point); };
+        // The faces, one box per corner (its pieces stacked down it).
+        std::vector<Rect> boxes;
+        for (const auto& child : city->_groundNode->getChildren()) {
+            if (std::find(faceNames.begin(), faceNames.end(), child->getName()) == faceNames.end()) continue;
+            const Rect box = child->getBoundingBox();
+            auto same = std::find_if(boxes.begin(), boxes.end(), [&box](const Rect& b) {
+                return std::fabs(b.getMidX() - box.getMidX()) < 1 && box.getMinY() <= b.getMaxY() + 1 &&
+                       box.getMaxY() >= b.getMinY() - 1;
+            });
+            if (same == boxes.end())
+                boxes.push_back(box);
+            else
+                *same = same->unionWithRect(box);
+        }
+        const int reach = std::max(1, static_cast<int>(std::lround(4 * perPoint)));
+        for (const Rect& face : boxes) {
+            if (face.size.height < 120) continue;
+            const std::vector<double> inFace = rowMedians(city, rgba, width, height, toPixel, face.getMinX() + 2,
+                                                          face.getMaxX() - 2, face.getMaxY(), face.getMinY());
+            const int faceTopRow =
+                static_cast<int>(std::lround(std::max(0.0f, pixelOf(city, Vec2(0, face.getMaxY())).y)));
+            if (inFace.size() < 40 * perPoint) continue;
+            const std::vector<int> faceJoints = courseJointRows(inFace, reach, 5);
+            // The median distance to the joints of the front on each side
+            // that shows brick; the face is its own building's corner.
+            float nearest = -1;
+            for (const float side : {-1.0f, 1.0f}) {
+                const float x0 = side < 0 ? face.getMinX() - 8 : face.getMaxX() + 3;
+                const float x1 = side < 0 ? face.getMinX() - 3 : face.getMaxX() + 8;
+                const float roof = std::max(city->groundPointAtX(Vec2(x0, 0)).y, city->groundPointAtX(Vec2(x1, 0)).y);
+                const float top = std::min(face.getMaxY(), roof - 24);
+                if (top - face.getMinY() < 40) continue;
+                const std::vector<double> beside =
+                    rowMedians(city, rgba, width, height, toPixel, x0, x1, top, face.getMinY());
+                if (beside.size() < 40 * perPoint) continue;
+                const int besideTopRow = static_cast<int>(std::lround(std::max(0.0f, pixelOf(city, Vec2(0, top)).y)));
+                std::vector<int> frontJoints = courseJointRows(beside, reach, 5);
+                if (frontJoints.size() * 9 * perPoint < beside.size() / 2) continue; // not brickwork: the sky
+                for (int& row : frontJoints) row += besideTopRow;
+                std::vector<float> apart;
+                for (const int joint : faceJoints) {
+                    const int row = joint + faceTopRow;
+                    if (row < besideTopRow + reach || row > besideTopRow + static_cast<int>(beside.size()) - reach)
+                        continue;
+                    int best = -1;
+                    for (const int front : frontJoints)
+                        if (best < 0 || std::abs(front - row) < std::abs(best - row)) best = front;
+                    if (best >= 0 && std::abs(best - row) <= 4.5f * perPoint)
+                        apart.push_back(static_cast<float>(std::abs(best - row)));
+                }
+                if (apart.size() < 3) continue;
+                std::nth_element(apart.begin(), apart.begin() + static_cast<std::ptrdiff_t>(apart.size() / 2),
+                                 apart.end());
+                const float median = apart[apart.size() / 2];
+                if (nearest < 0 || median < nearest) nearest = median;
+            }
+            if (nearest < 0) continue;
+            ++faces;
+            EXPECT_LE(nearest, 1.5f) << "the face at x " << face.getMidX() << " (" << face.getMinY() << " to "
+                                     << face.getMaxY() << ") has its joints " << nearest
+                                     << " pixels from the joints of the fronts beside it";
+            if (HasFailure()) keepForALook("city_face_" + std::to_string(level), rgba, width, height);
+        }
+    }
+    EXPECT_GE(faces, 4) << "too few corner faces beside brick fronts in sight";
+}
+
 // The wall's face where a slope's foot meets a flat roof is brickwork too:
 // down the columns 2 to 7 points out from the roof's end, from 4 to 120
 // points under its line, the row medians show the face's courses, a joint
