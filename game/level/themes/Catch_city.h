@@ -115,8 +115,11 @@ public:
     // A slope's top end at (x, y) over a lower roof at `foot`: the taller
     // building's end wall's face down to that roof (no cap on the slope).
     void addEndWallOverLowerRoof(float x, float y, float foot, bool mirrored, const gx::Color3B& colour);
-    // A building's side wall face, in its colour, from `top` down to `bottom`.
-    void addWallFace(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour, const char* name);
+    // A building's side wall face, in its colour, from `top` down to `bottom`,
+    // its brick rows on the grid of the fronts' courses under the roof line
+    // `rowLine`.
+    void addWallFace(float x, float top, float bottom, float rowLine, bool mirrored, const gx::Color3B& colour,
+                     const char* name);
     // That face from `top` down the fronts as deep as a building's end wall
     // under the roof line `y`, broken round a pit's lit window; the facade's
     // lights it crosses are hidden later.

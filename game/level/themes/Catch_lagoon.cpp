@@ -24,6 +24,7 @@
 #include <algorithm>
 
 const gx::Color3B Catch_lagoon::kUnderwaterTint(205, 220, 255);
+const gx::Color3B Catch_lagoon::kSunkenSandTint(175, 215, 220);
 const gx::Color3B Catch_lagoon::kWaterVeilColour(18, 122, 178);
 const gx::Color3B Catch_lagoon::kFarWaterFootColour(72, 170, 186);
 const gx::Color3B Catch_lagoon::kFarWaterDeepColour(88, 160, 222);

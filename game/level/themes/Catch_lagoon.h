@@ -105,6 +105,10 @@ public:
 
     // The colour of whatever lies below the water line.
     static const gx::Color3B kUnderwaterTint;
+    // A pit's sand dug into the floor under the water takes the floor's
+    // sea-green there: with the blue tint alone its lip stayed a warm tan
+    // strip along the walking line beside the floor's green.
+    static const gx::Color3B kSunkenSandTint;
     // The veil of water over what lies below the line: its colour, its
     // opacity at depth, how far under the line it begins (below the
     // surface's troughs) and over what depth it thickens, how far it

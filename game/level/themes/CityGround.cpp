@@ -8,6 +8,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/core/shell/Allocators.h"
 #include "game/core/shell/GameUtils.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/level/themes/ThemeParts.h"
@@ -408,31 +411,51 @@ void Catch_city::addEndWallOverLowerRoof(float x, float y, float foot, bool mirr
     // no cornice or coping stone is laid there (one sat on the slope's top
     // as a lone block). The end wall shows its side face in front, from the
     // slope's top down to the lower roof, which runs up against it.
-    addWallFace(x, y, foot, mirrored, colour, "gable end over a lower roof");
+    addWallFace(x, y, foot, y, mirrored, colour, "gable end over a lower roof");
 }
 
-void Catch_city::addWallFace(float x, float top, float bottom, bool mirrored, const gx::Color3B& colour,
+void Catch_city::addWallFace(float x, float top, float bottom, float rowLine, bool mirrored, const gx::Color3B& colour,
                              const char* name) {
-    // The face's picture holds four rows of its bricks: it is stacked in
-    // whole pictures from the top down, squeezed a little to fit, so its
-    // courses keep the fronts' size (one picture stretched down a front drew
-    // rows many times too tall, a short one rows a third as tall).
-    constexpr float kFaceRows = 36;
-    const float drop = top - bottom;
-    if (!(drop > 0.0f)) return;
-    const int pieces = std::max(1, static_cast<int>(std::lround(drop / kFaceRows)));
-    const float height = drop / static_cast<float>(pieces);
-    for (int i = 0; i < pieces; ++i) {
-        auto face = theme::frameSprite("city_building_wall_face.png", gx::Vec2(x, top - height * static_cast<float>(i)),
-                                       gx::Vec2(0.96f, 1));
-        if (!face) continue;
-        const float frameHeight = face->getContentSize().height;
-        face->setScaleY(frameHeight > 0 ? height / frameHeight : 1);
+    // The face's picture holds four rows of its bricks, drawn in the sheet
+    // at the size of the fronts' courses, whose rows start at the roof line:
+    // the pictures lie unscaled on a grid from that line and the first and
+    // last are cut to the face's top and foot, so each course runs on round
+    // the corner at its own height (pictures squeezed to fit the drop drew
+    // rows that slid away from the front's, a seam down the corner).
+    if (!(top - bottom > 0.0f)) return;
+    auto place = [&](const std::shared_ptr<gx::Sprite>& face, float at) {
+        if (!face) return;
+        face->setAnchorPoint(gx::Vec2(0.96f, 1));
+        face->setPosition(gx::Vec2(x, at));
         if (mirrored) face->setScaleX(-1);
         face->setColor(colour);
         theme::drawOpaque(face);
         theme::nameLayer(face, name);
         theme::addTo(_groundNode, face);
+    };
+    gx::SpriteFrame* frame = gx::SpriteFrameCache::getInstance()->getSpriteFrameByName("city_building_wall_face.png");
+    const bool whole = frame && frame->getTexture() && !frame->isRotated() &&
+                       frame->getOffset().equals(gx::Vec2(0, 0)) &&
+                       frame->getRect().size.equals(frame->getOriginalSize()) && frame->getRect().size.height > 0;
+    if (!whole) {
+        // A picture that cannot be cut is stretched over the face.
+        auto face = theme::frameSprite("city_building_wall_face.png");
+        if (!face) return;
+        const float frameHeight = face->getContentSize().height;
+        face->setScaleY(frameHeight > 0 ? (top - bottom) / frameHeight : 1);
+        place(face, top);
+        return;
+    }
+    const gx::Rect rect = frame->getRect();
+    const float cellHeight = rect.size.height;
+    const int firstCell = static_cast<int>(std::floor((rowLine - top) / cellHeight));
+    for (int cell = firstCell; rowLine - cellHeight * static_cast<float>(cell) > bottom; ++cell) {
+        const float cellTop = rowLine - cellHeight * static_cast<float>(cell);
+        const float high = std::min(top, cellTop), low = std::max(bottom, cellTop - cellHeight);
+        if (high - low < 0.01f) continue;
+        // The picture's rows run from its top.
+        const gx::Rect part(rect.origin.x, rect.origin.y + (cellTop - high), rect.size.width, high - low);
+        place(qm_node_allocator<gx::Sprite>::hold(gx::Sprite::createWithTexture(frame->getTexture(), part)), high);
     }
 }
 
@@ -455,13 +478,13 @@ void Catch_city::addFaceDownTheFronts(float x, float top, float y, bool mirrored
     std::sort(skips.begin(), skips.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [over, under] : skips) {
         if (over < runTop && over > y - kFrontDepth) {
-            addWallFace(x, runTop, std::max(over, y - kFrontDepth), mirrored, colour, name);
+            addWallFace(x, runTop, std::max(over, y - kFrontDepth), y, mirrored, colour, name);
             _slopeFootWalls.push_back(gx::Rect(from, over, to - from, runTop - over));
         }
         runTop = std::min(runTop, under);
     }
     if (runTop > y - kFrontDepth) {
-        addWallFace(x, runTop, y - kFrontDepth, mirrored, colour, name);
+        addWallFace(x, runTop, y - kFrontDepth, y, mirrored, colour, name);
         _slopeFootWalls.push_back(gx::Rect(from, y - kFrontDepth, to - from, runTop - (y - kFrontDepth)));
     }
 }
@@ -492,7 +515,7 @@ void Catch_city::addWallOverSlope(float x, float y, bool mirrored, float angle, 
     if (risesAway) {
         addFaceDownTheFronts(x, top, y, mirrored, colour, "wall at a slope's foot");
     } else {
-        addWallFace(x, top, foot - 2, mirrored, colour, "wall over a slope");
+        addWallFace(x, top, foot - 2, y, mirrored, colour, "wall over a slope");
         // Under the slope's tiles the taller part's corner goes on down the
         // fronts, so the slope's gable wall stands against the end of the
         // taller building and the roof does not hang off its parapet.

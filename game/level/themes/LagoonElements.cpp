@@ -464,7 +464,7 @@ std::vector<std::shared_ptr<SpawnPoint>> Catch_lagoon::placeZombieSpawnPit(gx::V
         width = pitPictureWidth(pitId);
         auto pool = theme::frameSprite(theme::frameName("lagoon_game_swamp_%d.png", pitId - 5699), position,
                                        gx::Vec2(0, 0.75f));
-        if (pool && position.y < _waterLevelY) pool->setColor(kUnderwaterTint);
+        if (pool && position.y < _waterLevelY) pool->setColor(kSunkenSandTint);
         theme::addTo(_levelObjectsNode, pool, -2);
     }
     _pitSpans.emplace_back(position.x - kPitDuneRoom, position.x + width + kPitDuneRoom);

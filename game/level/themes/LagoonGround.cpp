@@ -793,6 +793,19 @@ void Catch_lagoon::addSeabedDepth() {
         auto* shade = theme::SceneryDrawNode::create();
         if (!shade) continue;
         shade->setName("seabed depth");
+        // (a piece reaching up out of the water, a shore, is land)
+        const bool land = std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20;
+        // A block's top band under the water takes the slope's light; a flat
+        // strip's has no light of its own, so under the water its shade
+        // starts at its sand's rim over the walking line. Started under the band, as on dry land, it
+        // left a tan strip of the bare sand along the walking line, with
+        // straight ends and a ruled lower edge, bright against the
+        // sea-green floor beside and under it.
+        // (a strip deep enough to carry dunes has the lit lip along its top)
+        const bool dunes = std::any_of(_duneStrips.begin(), _duneStrips.end(), [&](const auto& strip) {
+            return std::fabs(std::get<0>(strip) - piece.start.x) < 0.5f;
+        });
+        const float shadeFrom = piece.id < 0 && !land && !dunes ? -kSandRimOverLine : kBlockSandUnderSurface;
         // (the water's share in front, by the step's middle)
         const std::vector<gx::Vec2> fine = finerAcrossShores(surface);
         std::vector<float> water;
@@ -814,7 +827,7 @@ void Catch_lagoon::addSeabedDepth() {
                 shade->drawSolidPoly(quad, 4, runColour);
                 open = false;
             };
-            for (float d0 = kBlockSandUnderSurface; d0 < kDeepest + kBand; d0 += kBand) {
+            for (float d0 = shadeFrom; d0 < kDeepest + kBand; d0 += kBand) {
                 // the last band reaches down to the sand's foot
                 const bool last = d0 >= kDeepest;
                 const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2, water[i]);
@@ -838,8 +851,6 @@ void Catch_lagoon::addSeabedDepth() {
         }
         _groundNode->addChild(shade);
         if (piece.id >= 0) addSlopeLight(surface);
-        // (a piece reaching up out of the water, a shore, is land)
-        const bool land = std::max(piece.start.y, piece.end.y) + lift > _waterLevelY - 20;
         faces.push_back({surface, bottom, land});
         if (land) continue;
         // weed and stones on the floor under the water, one for about every

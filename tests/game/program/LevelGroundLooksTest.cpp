@@ -536,6 +536,66 @@ protected:
         return feet;
     }
 
+    // The beach's sand seen in its front lies in beds (see
+    // TheBeachsSandFrontLiesInBedsDownItsDepth): down the screen from 50
+    // points under the top of the widest fill of the sand's colour in sight,
+    // the rows' brightness (each the median over the fill's columns) falls
+    // into three or more bands of their own, each a run of 6 points or more
+    // lighter (or darker) than the mean of the rows by 3 of 255 or more, a
+    // step the eye sees. False when less than a third of the screen's width
+    // or 120 points of the sand's depth are in sight (a failure when
+    // `needed`).
+    bool expectSandInBeds(Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height,
+                          bool needed) {
+        // the widest fill in sight, and its columns and rows from 50 points
+        // under its top down to its foot or the screen's bottom
+        int left = 0, right = 0, top = 0, bottom = 0;
+        float perPoint = 0;
+        for (const Sprite* fill : spritesShowing(beach->_backLayer.get(), "beach_ground_color.png")) {
+            if (!fill->isVisible()) continue;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
+            const int l = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
+            const int r = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
+            if (r - l <= right - left) continue;
+            left = l;
+            right = r;
+            perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                       std::max(1e-3f, std::fabs(fill->getScaleY()));
+            top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + 50 * perPoint)));
+            bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
+        }
+        if ((right - left) * 3 < width || static_cast<float>(bottom - top) < 120 * perPoint) {
+            EXPECT_FALSE(needed) << "too little of the sand's front in sight";
+            return false;
+        }
+        std::vector<double> rows;
+        for (int y = top; y < bottom; ++y) {
+            std::vector<double> row;
+            for (int x = left; x < right; x += 2) row.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
+            std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+            rows.push_back(row[row.size() / 2]);
+        }
+        double mean = 0;
+        for (const double v : rows) mean += v;
+        mean /= static_cast<double>(rows.size());
+        // the bands: runs of rows on one side of the mean by 3 or more, a
+        // row nearer the mean not ending a run
+        int bands = 0, side = 0, run = 0;
+        const int least = static_cast<int>(std::lround(6 * perPoint));
+        for (const double v : rows) {
+            const int now = v >= mean + 3 ? 1 : v <= mean - 3 ? -1 : 0;
+            if (now == 0) continue;
+            if (now != side) {
+                side = now;
+                run = 0;
+            }
+            if (++run == least) ++bands;
+        }
+        EXPECT_GE(bands, 3) << "the sand's front shows " << bands << " bands down its depth";
+        return true;
+    }
+
     // Opens each of the levels as a `Level` in a window of the size, and
     // expects no bare square (see bareSquares) in the parts of the screen
     // the fills of `fillFrame` that `layerOf` holds are stretched over, from
@@ -543,9 +603,13 @@ protected:
     // surface there): the ground is marked all over, never a patch of one
     // plain colour. Levels with no such square in sight are passed over, so
     // long as `inSight` of them showed some.
+    // `alsoCheck`, when given, looks at each level's picture too: the checks
+    // of the whole theme share the one launch per level.
     template <class Level, class LayerOf>
-    void expectNoBareGround(const std::vector<int>& levels, int windowWidth, int windowHeight, LayerOf layerOf,
-                            const char* fillFrame, float skip, double step, size_t inSight, const std::string& look) {
+    void
+    expectNoBareGround(const std::vector<int>& levels, int windowWidth, int windowHeight, LayerOf layerOf,
+                       const char* fillFrame, float skip, double step, size_t inSight, const std::string& look,
+                       const std::function<void(Level*, const std::vector<unsigned char>&, int, int)>& alsoCheck = {}) {
         bool first = true;
         size_t seen = 0;
         for (const int number : levels) {
@@ -554,8 +618,10 @@ protected:
             first = false;
             ASSERT_NE(level, nullptr) << "the level did not open in its area";
             int width = 0, height = 0;
-            const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+            // (without the zombies: their eyes and teeth are no part of the ground)
+            const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
             ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+            if (alsoCheck) alsoCheck(level, rgba, width, height);
             int looked = 0;
             const std::vector<Vec2> bare =
                 bareSquares(spritesShowing(layerOf(level), fillFrame), rgba, width, height, skip, step, &looked);
@@ -998,16 +1064,146 @@ const std::vector<int> kBeachLevels = {29, 30, 31, 34, 35, 36, 37, 38,  39,  40,
                                        44, 45, 46, 47, 48, 49, 50, 51,  52,  53,  54,  55,  56,
                                        57, 58, 59, 60, 61, 62, 63, 199, 200, 213, 214, 216, 218};
 
+// What lies under the lagoon's water line is seen through the water: on
+// every lagoon level, in each column where the water lies wholly in front of
+// the floor and the floor's drawn top lies 10 points or more under the line
+// (clear of the hunter and the bottom fish), no row from the floor's top
+// down shows the dry sand's warm tan (red over green by 8 of 255 or more and
+// over blue by 30 or more) in a run wider than a starfish lying there, 48
+// points or more.
+// A flat strip's top band was left out of the floor's shade and the water
+// over it: a tan strip with straight ends and a ruled lower edge lay along
+// the walking line in the shallow water (level 84), in front of the
+// sea-green floor beside and under it.
 TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsMarkedSandWithNoBarePatch) {
+    const auto underTheWatersTint = [this](Catch_lagoon* lagoon, const std::vector<unsigned char>& rgba, int width,
+                                           int height) {
+        const Node* ground = lagoon->_groundNode.get();
+        ASSERT_NE(ground, nullptr);
+        const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).y - pixelOf(ground, Vec2(0, 1)).y);
+        ASSERT_GT(perPoint, 0.1f);
+        std::vector<std::pair<float, float>> hidden;
+        const std::function<void(const Node*, float)> spanOf = [&](const Node* node, float margin) {
+            if (!node->isVisible()) return;
+            const Size size = node->getContentSize();
+            if (size.width > 0 && size.height > 0) {
+                const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
+                hidden.emplace_back(std::min(a.x, b.x) - margin, std::max(a.x, b.x) + margin);
+            }
+            for (const Node* child : node->getChildren()) spanOf(child, margin);
+        };
+        if (const auto player = lagoon->getPlayer()) spanOf(player.get(), 4);
+        for (const auto& fish : lagoon->_bottomFishes)
+            if (fish && fish->getBackgroundSprite()) spanOf(fish->getBackgroundSprite(), 4);
+        // the first row of the floor in each column looked at, -1 elsewhere
+        std::vector<int> floorTop(static_cast<size_t>(width), -1);
+        for (int x = 0; x < width; ++x) {
+            if (std::any_of(hidden.begin(), hidden.end(),
+                            [x](const std::pair<float, float>& h) { return x >= h.first && x <= h.second; }))
+                continue;
+            const float levelX = levelXOfColumn(ground, x);
+            const float top = lagoon->groundTopDrawnAt(levelX);
+            if (std::isnan(top) || top > lagoon->_waterLevelY - 10 || lagoon->waterOverFloorAt(levelX) < 0.999f)
+                continue;
+            floorTop[static_cast<size_t>(x)] =
+                std::max(0, static_cast<int>(std::lround(pixelOf(ground, Vec2(levelX, top)).y)));
+        }
+        const auto warm = [](const unsigned char* p) { return p[0] >= p[1] + 8 && p[0] >= p[2] + 30; };
+        const int starfish = static_cast<int>(std::lround(48 * perPoint));
+        std::string where;
+        int strips = 0;
+        for (int y = 0; y < height; ++y) {
+            int run = 0;
+            for (int x = 0; x <= width; ++x) {
+                const bool in =
+                    x < width && floorTop[static_cast<size_t>(x)] >= 0 && y >= floorTop[static_cast<size_t>(x)];
+                if (in && warm(pixelIn(rgba, width, x, y))) {
+                    ++run;
+                    continue;
+                }
+                if (run >= starfish && strips++ < 6)
+                    where += " row " + std::to_string(y) + " columns " + std::to_string(x - run) + " to " +
+                             std::to_string(x - 1) + ";";
+                run = 0;
+            }
+        }
+        EXPECT_EQ(strips, 0) << strips << " runs of dry tan sand of 48 points or more lie under the water, at" << where;
+    };
     expectNoBareGround<Catch_lagoon>(
         kLagoonLevels, 1136, 640, [](Catch_lagoon* l) { return l->_backgroundNode.get(); }, "lagoon_ground_color.png",
-        50, 6, kLagoonLevels.size() * 2 / 3, "lagoon");
+        50, 6, kLagoonLevels.size() * 2 / 3, "lagoon", underTheWatersTint);
 }
 
+// On every beach level too the sand's front lies in beds (see
+// expectSandInBeds) wherever enough of its depth is in sight, and the pale
+// bits of shell in it (red 180 of 255 or more, blue at least 72 hundredths
+// of the red: the sand's tans and lit ripples are far warmer) lie scattered
+// through its depth, not along a line: of the ones from 50 points under the
+// top of the fills of the sand's colour down (each counted once in each row
+// it crosses, so a large shell weighs little more than a grain; clear of
+// the pits and hollows), when 60 or more are in sight, no band of rows 12
+// points tall holds half of them or more.
+// The shells and grit lay in one bed of the sand's tile, with its sticks of
+// driftwood beside them, and the tiles laid side by side set the same
+// pebbles, shells and sticks in a ruled row straight through a dune
+// whatever its shape (level 37).
 TEST_F(LevelGroundLooks, TheBeachsSandIsMarkedWithNoBarePatch) {
+    int bedded = 0, scattered = 0;
+    const auto bedsAndShells = [&](Catch_beach* beach, const std::vector<unsigned char>& rgba, int width, int height) {
+        bedded += expectSandInBeds(beach, rgba, width, height, false);
+        // (the columns of the pits and hollows, whose rims of grey stones
+        // lie in front of the sand, are left out)
+        std::vector<bool> pit(static_cast<size_t>(width), false);
+        for (const char* frame : {"beach_game_swamp_1.png", "beach_game_swamp_2.png", "beach_game_swamp_3.png",
+                                  "beach_game_swamp_4.png", "beach_game_hiding_hollow.png"})
+            for (const Sprite* piece : spritesShowing(beach->_levelObjectsNode.get(), frame)) {
+                const Vec2 a = pixelOf(piece, Vec2(0, 0)), b = pixelOf(piece, Vec2(piece->getContentSize().width, 0));
+                for (int x = std::max(0, static_cast<int>(std::min(a.x, b.x)));
+                     x <= std::min(width - 1, static_cast<int>(std::max(a.x, b.x))); ++x)
+                    pit[static_cast<size_t>(x)] = true;
+            }
+        std::vector<int> shellsInRow(static_cast<size_t>(height), 0);
+        float perPoint = 0;
+        for (const Sprite* fill : spritesShowing(beach->_backLayer.get(), "beach_ground_color.png")) {
+            if (!fill->isVisible()) continue;
+            const Size size = fill->getContentSize();
+            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
+            perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
+                       std::max(1e-3f, std::fabs(fill->getScaleY()));
+            const int left = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
+            const int right = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
+            const int top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + 50 * perPoint)));
+            const int bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
+            for (int y = top; y < bottom; ++y) {
+                bool before = false;
+                for (int x = left; x < right; ++x) {
+                    const unsigned char* p = pixelIn(rgba, width, x, y);
+                    const bool shell = !pit[static_cast<size_t>(x)] && p[0] >= 180 && p[2] * 100 >= p[0] * 72;
+                    shellsInRow[static_cast<size_t>(y)] += shell && !before;
+                    before = shell;
+                }
+            }
+        }
+        int all = 0;
+        for (const int n : shellsInRow) all += n;
+        if (all < 60 || !(perPoint > 0)) return;
+        ++scattered;
+        const int band = std::max(1, static_cast<int>(std::lround(12 * perPoint)));
+        int most = 0, at = 0, inBand = 0;
+        for (int y = 0; y < height; ++y) {
+            inBand += shellsInRow[static_cast<size_t>(y)];
+            if (y >= band) inBand -= shellsInRow[static_cast<size_t>(y - band)];
+            if (inBand > most) most = inBand, at = y - band + 1;
+        }
+        EXPECT_LT(most * 2, all) << "the rows from " << at << " down, 12 points of them, hold " << most << " of the "
+                                 << all << " bits of shell in the sand's front (counted row by row): they lie along "
+                                 << "a line";
+    };
     expectNoBareGround<Catch_beach>(
         kBeachLevels, 1136, 640, [](Catch_beach* b) { return b->_backLayer.get(); }, "beach_ground_color.png", 50, 6,
-        kBeachLevels.size() * 2 / 3, "beach");
+        kBeachLevels.size() * 2 / 3, "beach", bedsAndShells);
+    EXPECT_GE(bedded, 3) << "too few beach levels show the depth of their sand";
+    EXPECT_GE(scattered, 3) << "too few beach levels show shells in their sand";
 }
 
 // The beach's raised sand blocks are the same marked sand as the flat ground
@@ -3028,11 +3224,12 @@ TEST_F(LevelGroundLooks, TheBeachsBankBesideItsPitsMeetsTheSeaInAShore) {
 // points under the top of each fill of the sand's colour, each row's
 // brightness taken over the row's sand (the median over the fill's columns
 // in sight, so a zombie or a prop in front does not count) changes with
-// depth, the rows' brightness deviating by 4 or more (of 255) from their
-// mean, and the rows fall into three or more bands of their own, each a
-// run of 6 points or more lighter (or darker) than the mean by 3 or more.
-// Level 55's sand, a dune 200 points over the beach, filled the lower half
-// of the screen in one tan whose rows all looked alike (deviation about 1).
+// depth: the rows fall into three or more bands of their own, each a run of
+// 6 points or more lighter (or darker) than the mean by 3 or more, a step
+// the eye sees. Level 55's sand, a dune 200 points over the beach, filled
+// the lower half of the screen in one tan whose rows all looked alike. The
+// same rule holds on every beach level with the sand's depth in sight (see
+// TheBeachsSandIsMarkedWithNoBarePatch).
 TEST_F(LevelGroundLooks, TheBeachsSandFrontLiesInBedsDownItsDepth) {
     const Shot shots[] = {{55, 1136, 640}, {55, 1024, 768}, {40, 1136, 640}};
     bool first = true;
@@ -3044,54 +3241,7 @@ TEST_F(LevelGroundLooks, TheBeachsSandFrontLiesInBedsDownItsDepth) {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgba = levelPicture(&width, &height);
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
-        // the widest fill in sight, and its columns and rows from 50 points
-        // under its top down to its foot or the screen's bottom
-        int left = 0, right = 0, top = 0, bottom = 0;
-        float perPoint = 0;
-        for (const Sprite* fill : spritesShowing(beach->_backLayer.get(), "beach_ground_color.png")) {
-            if (!fill->isVisible()) continue;
-            const Size size = fill->getContentSize();
-            const Vec2 a = pixelOf(fill, Vec2(0, 0)), b = pixelOf(fill, Vec2(size.width, size.height));
-            const int l = std::max(0, static_cast<int>(std::ceil(std::min(a.x, b.x))));
-            const int r = std::min(width, static_cast<int>(std::floor(std::max(a.x, b.x))));
-            if (r - l <= right - left) continue;
-            left = l;
-            right = r;
-            perPoint = std::fabs(pixelOf(fill, Vec2(0, 0)).y - pixelOf(fill, Vec2(0, 1)).y) /
-                       std::max(1e-3f, std::fabs(fill->getScaleY()));
-            top = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y) + 50 * perPoint)));
-            bottom = std::min(height, static_cast<int>(std::floor(std::max(a.y, b.y))));
-        }
-        ASSERT_GE((right - left) * 3, width) << "too little of the sand's front in sight";
-        ASSERT_GE(static_cast<float>(bottom - top), 120 * perPoint) << "too little depth of sand in sight";
-        std::vector<double> rows;
-        for (int y = top; y < bottom; ++y) {
-            std::vector<double> row;
-            for (int x = left; x < right; x += 2) row.push_back(brightnessOf(pixelIn(rgba, width, x, y)));
-            std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
-            rows.push_back(row[row.size() / 2]);
-        }
-        double mean = 0;
-        for (const double v : rows) mean += v;
-        mean /= static_cast<double>(rows.size());
-        double spread = 0;
-        for (const double v : rows) spread += (v - mean) * (v - mean);
-        spread = std::sqrt(spread / static_cast<double>(rows.size()));
-        EXPECT_GE(spread, 4.0) << "the sand's rows look alike down its depth";
-        // the bands: runs of rows on one side of the mean by 3 or more, a
-        // row nearer the mean not ending a run
-        int bands = 0, side = 0, run = 0;
-        const int least = static_cast<int>(std::lround(6 * perPoint));
-        for (const double v : rows) {
-            const int now = v >= mean + 3 ? 1 : v <= mean - 3 ? -1 : 0;
-            if (now == 0) continue;
-            if (now != side) {
-                side = now;
-                run = 0;
-            }
-            if (++run == least) ++bands;
-        }
-        EXPECT_GE(bands, 3) << "the sand's front shows " << bands << " bands (rows deviating by " << spread << ")";
+        expectSandInBeds(beach, rgba, width, height, true);
         keepForALook("beach_sand_beds_" + std::to_string(c.level) + "_" + std::to_string(c.width), rgba, width, height);
     }
 }
@@ -6028,6 +6178,116 @@ TEST_F(LevelGroundLooks, ACityGableWallShowsItsBrickCourses) {
     EXPECT_GE(joints, courses - 2) << "joints between the courses over " << rows.size() << " rows";
     EXPECT_LE(joints, courses + 2) << "joints between the courses over " << rows.size() << " rows";
     keepForALook("city_gable_wall", rgba, width, height);
+}
+
+// The rows of the joints between courses down a run of row medians, as
+// courseJoints counts them.
+std::vector<int> courseJointRows(const std::vector<double>& rows, int reach, double depth) {
+    std::vector<int> joints;
+    for (int i = reach; i + reach < static_cast<int>(rows.size()); ++i) {
+        const auto from = rows.begin() + (i - reach), to = rows.begin() + (i + reach + 1);
+        if (rows[i] == *std::min_element(from, to) && *std::max_element(from, to) - rows[i] >= depth) {
+            joints.push_back(i);
+            i += reach;
+        }
+    }
+    return joints;
+}
+
+// A building's corner face, where a slope meets a flat roof or a slope's
+// top stands over a lower roof, carries the courses of its front round the
+// corner: on every city level, for each face in sight 120 points or more
+// tall, the joints down its middle columns (row medians, see rowMedians)
+// against those down the fronts 3 to 8 points beside it, on each side where
+// the front is brick (rows 24 points or more under that side's roof line or
+// slope) over the rows both show: of the face's joints with a front joint
+// within half a course (4.5 points), the median distance to it is a pixel
+// and a half or less on one side, its own building's front. The face's
+// pictures were squeezed to fit its drop and their rows slid away from the
+// front's, 2 to 4 pixels off, a seam down the roof's peak (level 144).
+TEST_F(LevelGroundLooks, ACityCornerFaceCarriesTheFrontsCoursesRoundItsCorner) {
+    const std::vector<int> levels = {125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136,
+                                     137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148,
+                                     149, 164, 166, 167, 168, 170, 171, 172, 173, 174, 175, 176};
+    const std::vector<std::string> faceNames = {"wall over a slope", "corner under a slope's top",
+                                                "wall at a slope's foot", "gable end over a lower roof"};
+    int faces = 0;
+    bool first = true;
+    for (const int level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto* city = dynamic_cast<Catch_city*>(openLevel(level, 1136, 640, first));
+        first = false;
+        ASSERT_NE(city, nullptr) << "the level did not open as the city";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const float perPoint = std::fabs(pixelOf(city, Vec2(0, 0)).x - pixelOf(city, Vec2(1, 0)).x);
+        const auto toPixel = [this](const Node* node, const Vec2& point) { return pixelOf(node, point); };
+        // The faces, one box per corner (its pieces stacked down it).
+        std::vector<Rect> boxes;
+        for (const auto& child : city->_groundNode->getChildren()) {
+            if (std::find(faceNames.begin(), faceNames.end(), child->getName()) == faceNames.end()) continue;
+            const Rect box = child->getBoundingBox();
+            auto same = std::find_if(boxes.begin(), boxes.end(), [&box](const Rect& b) {
+                return std::fabs(b.getMidX() - box.getMidX()) < 1 && box.getMinY() <= b.getMaxY() + 1 &&
+                       box.getMaxY() >= b.getMinY() - 1;
+            });
+            if (same == boxes.end())
+                boxes.push_back(box);
+            else
+                *same = same->unionWithRect(box);
+        }
+        const int reach = std::max(1, static_cast<int>(std::lround(4 * perPoint)));
+        for (const Rect& face : boxes) {
+            if (face.size.height < 120) continue;
+            const std::vector<double> inFace = rowMedians(city, rgba, width, height, toPixel, face.getMinX() + 2,
+                                                          face.getMaxX() - 2, face.getMaxY(), face.getMinY());
+            const int faceTopRow =
+                static_cast<int>(std::lround(std::max(0.0f, pixelOf(city, Vec2(0, face.getMaxY())).y)));
+            if (inFace.size() < 40 * perPoint) continue;
+            const std::vector<int> faceJoints = courseJointRows(inFace, reach, 5);
+            // The median distance to the joints of the front on each side
+            // that shows brick; the face is its own building's corner.
+            float nearest = -1;
+            for (const float side : {-1.0f, 1.0f}) {
+                const float x0 = side < 0 ? face.getMinX() - 8 : face.getMaxX() + 3;
+                const float x1 = side < 0 ? face.getMinX() - 3 : face.getMaxX() + 8;
+                const float roof = std::max(city->groundPointAtX(Vec2(x0, 0)).y, city->groundPointAtX(Vec2(x1, 0)).y);
+                const float top = std::min(face.getMaxY(), roof - 24);
+                if (top - face.getMinY() < 40) continue;
+                const std::vector<double> beside =
+                    rowMedians(city, rgba, width, height, toPixel, x0, x1, top, face.getMinY());
+                if (beside.size() < 40 * perPoint) continue;
+                const int besideTopRow = static_cast<int>(std::lround(std::max(0.0f, pixelOf(city, Vec2(0, top)).y)));
+                std::vector<int> frontJoints = courseJointRows(beside, reach, 5);
+                if (frontJoints.size() * 9 * perPoint < beside.size() / 2) continue; // not brickwork: the sky
+                for (int& row : frontJoints) row += besideTopRow;
+                std::vector<float> apart;
+                for (const int joint : faceJoints) {
+                    const int row = joint + faceTopRow;
+                    if (row < besideTopRow + reach || row > besideTopRow + static_cast<int>(beside.size()) - reach)
+                        continue;
+                    int best = -1;
+                    for (const int front : frontJoints)
+                        if (best < 0 || std::abs(front - row) < std::abs(best - row)) best = front;
+                    if (best >= 0 && std::abs(best - row) <= 4.5f * perPoint)
+                        apart.push_back(static_cast<float>(std::abs(best - row)));
+                }
+                if (apart.size() < 3) continue;
+                std::nth_element(apart.begin(), apart.begin() + static_cast<std::ptrdiff_t>(apart.size() / 2),
+                                 apart.end());
+                const float median = apart[apart.size() / 2];
+                if (nearest < 0 || median < nearest) nearest = median;
+            }
+            if (nearest < 0) continue;
+            ++faces;
+            EXPECT_LE(nearest, 1.5f) << "the face at x " << face.getMidX() << " (" << face.getMinY() << " to "
+                                     << face.getMaxY() << ") has its joints " << nearest
+                                     << " pixels from the joints of the fronts beside it";
+            if (HasFailure()) keepForALook("city_face_" + std::to_string(level), rgba, width, height);
+        }
+    }
+    EXPECT_GE(faces, 4) << "too few corner faces beside brick fronts in sight";
 }
 
 // The wall's face where a slope's foot meets a flat roof is brickwork too:

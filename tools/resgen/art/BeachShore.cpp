@@ -537,8 +537,9 @@ void drawSurfEnd(const Pen& p, bool rightEnd) {
 // fill, so a layer is a band across the whole tile at one height: it runs on
 // through every piece of the ground as one bed, the way the sea laid it
 // down. From the top: a pale wind-blown bed with fine laminae, a grey-brown
-// bed of damp sand with a darker seam at its foot, a bed of shell hash and
-// grit, and a bed of coarse, tawny sand over a second, thinner damp seam.
+// bed of damp sand with a darker seam at its foot, a paler bed, and a bed of
+// coarse, tawny sand over a second, thinner damp seam; bits of shell and
+// grit lie scattered through them all.
 // Each bed's edges wave a whole number of times over the tile's width, so
 // copies side by side join; no bed crosses the tile's top or bottom, so the
 // copies over and under one another join too. Lighter and darker beds
@@ -603,11 +604,14 @@ void drawSandBeds(const Pen& p, uint32_t seed) {
     // the damp bed and its dark seam
     bed(0.33, 0.5, 3, 1, alpha(damp, 0.6), 8);
     lamina(0.5, 2, 1, 2.2, alpha(dark(damp, 0.85), 0.6));
-    // shell hash and grit in a bed of its own, kept off the tile's sides
+    // a paler bed, and bits of shell and grit scattered through the whole
+    // depth, kept off the tile's sides: gathered in that bed they ran as a
+    // ruled row of the same pebbles and shells, tile after tile, straight
+    // through every dune whatever its shape
     bed(0.56, 0.64, 1.5, 2, alpha(light(t.soil, 0.18), 0.7), 3);
     for (int i = 0; i < 46; ++i) {
         const double x = W * (0.02 + 0.96 * rnd(seed, 900 + i));
-        const double y = H * (0.565 + 0.07 * rnd(seed, 960 + i));
+        const double y = H * (0.03 + 0.94 * rnd(seed, 960 + i));
         const double r = u * (0.8 + 1.4 * rnd(seed, 1020 + i));
         const int kind = i % 4;
         const Col c = kind == 0   ? hex(0xf6eee0)

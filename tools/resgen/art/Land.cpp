@@ -1220,7 +1220,7 @@ void drawSeabedSand(const Pen& p, uint32_t seed) {
 // strips' and blocks' soil runs into it without a line), laid down in beds of
 // paler, damper and coarser sand and shell hash (see drawSandBeds), with the faint
 // ripples the wind combs into it, darker patches of damp sand the tide left,
-// a few footprints, fan shells and bits of bleached driftwood. Everything
+// a few footprints and fan shells. Everything
 // that crosses a side of the tile goes on at the opposite side, so the tiles
 // join without a seam.
 void drawBeachSand(const Pen& p, uint32_t seed) {
@@ -1268,22 +1268,9 @@ void drawBeachSand(const Pen& p, uint32_t seed) {
             }
         });
     }
-    // bits of driftwood, pale grey wood with a dark grain
-    for (int i = 0; i < 2; ++i) {
-        const double x = W * rnd(seed, 700 + i), y = H * (0.2 + 0.5 * rnd(seed, 710 + i));
-        const double len = W * (0.12 + 0.06 * rnd(seed, 720 + i)), tilt = 0.3 * (rnd(seed, 730 + i) - 0.5);
-        wrapped([&] {
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, tilt);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            strokeLine(p, -len / 2 + u, 2 * u, len / 2 + u, 2.4 * u, 4.5 * u, alpha(dark(t.soil, 0.7), 0.5));
-            strokeLine(p, -len / 2, 0, len / 2, 0.4 * u, 4.5 * u, hex(0xb8aa94));
-            strokeLine(p, -len / 2 + 2 * u, -0.6 * u, len / 2 - 3 * u, -0.3 * u, std::max(1.0, 0.7 * u), hex(0x7d6f5c));
-            strokeLine(p, len * 0.1, 0, len * 0.25, -4 * u, 2 * u, hex(0xb8aa94));
-            cairo_restore(cr);
-        });
-    }
+    // (no driftwood: a stick is the largest thing in the tile, and the
+    // tiles laid side by side set the same sticks in a ruled row across the
+    // screen)
     // fan shells, white and pink with their ribs, and pebbles
     for (int i = 0; i < 9; ++i) {
         const double x = W * rnd(seed, 500 + i), y = H * rnd(seed, 520 + i), r = u * (2.5 + 2.5 * rnd(seed, 540 + i));

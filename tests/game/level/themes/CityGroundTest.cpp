@@ -541,9 +541,11 @@ TEST_F(CityGroundTest, ARoofEdgeShowsTheSurfaceOfTheRoofItCloses) {
 // building's end wall stands there: its face, in front, in the building's
 // colour, from the slope's top down to the lower roof (which runs up against
 // it), on the lower roof's side, stacked edge to edge in pieces of four
-// courses each 24 to 54 points tall (one piece stretched down the whole
-// drop drew its courses as tall as it, or a third of their height on a
-// short face). No cornice is laid on the slope's top: the
+// courses drawn at the picture's own size, whole but for the two cut to the
+// face's top and foot (one piece stretched down the whole drop drew its
+// courses as tall as it, or a third of their height on a short face, and
+// pieces squeezed to fit the drop slid away from the front's courses). No
+// cornice is laid on the slope's top: the
 // narrow parapet's coping stone sat there, over no deck and no wall top, as
 // a lone block beside the tiles' end (level 125's slope up to x -2800, 80
 // points over the lawn beside it, where the level lays a narrow edge). A
@@ -580,17 +582,22 @@ TEST_F(CityGroundTest, ASlopesTopOverALowerRoofEndsAtItsEndWallWithNoCapOnIt) {
                                      std::fabs(cap->getPositionY() - (top.y + 80)) < 0.5f)
                             << "a " << width << " " << surface << " cap on the slope's top";
             std::vector<std::pair<float, float>> pieces;
-            for (Sprite* face : spritesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
+            const float pictureHeight = SpriteFrameCache::getInstance()
+                                            ->getSpriteFrameByName("city_building_wall_face.png")
+                                            ->getRect()
+                                            .size.height;
+            for (Sprite* face : piecesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
                 if (std::fabs(face->getPositionX() - top.x) > 0.5f) continue;
                 EXPECT_EQ(face->getScaleX() < 0, topOnRight) << "the face on the lower roof's side";
+                EXPECT_FLOAT_EQ(face->getScaleY(), 1.0f) << "the face's courses squeezed or stretched";
                 const float bottom = face->getPositionY() - face->getContentSize().height * face->getScaleY();
                 pieces.emplace_back(face->getPositionY(), bottom);
-                EXPECT_GE(face->getPositionY() - bottom, 24.0f) << "the face's courses squeezed";
-                EXPECT_LE(face->getPositionY() - bottom, 54.0f) << "the face's courses stretched";
                 EXPECT_EQ(face->getColor(), city->getBuildingColorAtX(top.x - out * 20));
             }
             ASSERT_FALSE(pieces.empty()) << "no end wall's face over the lower roof";
             std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (size_t i = 1; i + 1 < pieces.size(); ++i)
+                EXPECT_NEAR(pieces[i].first - pieces[i].second, pictureHeight, 0.5f) << "a piece inside the face cut";
             EXPECT_NEAR(pieces.front().first, top.y, 0.5f) << "the face starts at the slope's top";
             EXPECT_NEAR(pieces.back().second, lower, 0.5f) << "the face reaches the lower roof and no further";
             for (size_t i = 0; i + 1 < pieces.size(); ++i)
@@ -639,7 +646,7 @@ TEST_F(CityGroundTest, AFlatRoofEndsAgainstTheWallOfTheSlopeRisingFromIt) {
                 if (levels.empty() || levels.back() != number) levels.push_back(number);
                 SCOPED_TRACE("the slope's foot at " + std::to_string(end.x) + ", " + std::to_string(end.y));
                 std::vector<Rect> faces;
-                for (Sprite* wall : spritesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
+                for (Sprite* wall : piecesOf(city->_groundNode.get(), "city_building_wall_face.png")) {
                     if (std::fabs(wall->getPositionX() - end.x) > 0.5f) continue;
                     const Rect box = wall->getBoundingBox();
                     faces.push_back(box);

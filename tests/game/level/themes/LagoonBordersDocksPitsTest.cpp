@@ -1,7 +1,7 @@
 // The lagoon's dock planks and stairs by span and nearby areas, the docks a
 // layout leaves out, elements raised onto a dock; its borders by the end's
 // height against the water; its pits by kind (shifted, raised after the
-// holes, tinted under water) and a pit given below the ground set onto it.
+// holes, in the sea floor's sea-green under water) and a pit given below the ground set onto it.
 
 #include "game/level/themes/LagoonLevelFixture.h"
 
@@ -24,6 +24,12 @@ protected:
     static bool tinted(const Node* node) {
         const Color3B c = node->getColor();
         return c.r == 205 && c.g == 220 && c.b == 255;
+    }
+    // A pit's picture under the water takes the floor's sea-green instead,
+    // so that its sand reads as the floor's it is dug into.
+    static bool sunken(const Node* node) {
+        const Color3B c = node->getColor();
+        return c.r == 175 && c.g == 215 && c.b == 220;
     }
     // Holders in the docks' layer that show the frame.
     static std::vector<Node*> holdersOf(const Catch_lagoon& lagoon, const std::string& frame) {
@@ -338,7 +344,8 @@ TEST_F(LagoonBordersDocksPitsTest, PitsShiftByKindRiseAfterTheirHolesAndStandOnT
         EXPECT_EQ(picture->getPosition(), at);
         EXPECT_EQ(picture->getAnchorPoint(), Vec2(0, 0.75f));
         EXPECT_EQ(picture->getLocalZOrder(), -2);
-        EXPECT_EQ(tinted(picture), c.tint);
+        EXPECT_EQ(sunken(picture), c.tint);
+        EXPECT_FALSE(tinted(picture));
     }
     // Through the hook the caller's point stays as it was.
     const Vec2 given(-1000, 0);

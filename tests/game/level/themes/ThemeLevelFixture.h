@@ -200,6 +200,26 @@ protected:
         return result;
     }
 
+    // The sprites showing the frame or a part of it cut across its height
+    // (the whole width of the frame, a band of its rows), among the node's
+    // children.
+    static std::vector<Sprite*> piecesOf(Node* node, const std::string& frame) {
+        std::vector<Sprite*> result;
+        SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+        if (!node || !wanted) return result;
+        const Rect whole = wanted->getRect();
+        for (Node* child : node->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(child);
+            if (!sprite || sprite->getTexture() != wanted->getTexture()) continue;
+            const Rect part = sprite->getTextureRect();
+            if (std::fabs(part.origin.x - whole.origin.x) < 0.01f &&
+                std::fabs(part.size.width - whole.size.width) < 0.01f && part.getMinY() >= whole.getMinY() - 0.01f &&
+                part.getMaxY() <= whole.getMaxY() + 0.01f && part.size.height > 0)
+                result.push_back(sprite);
+        }
+        return result;
+    }
+
     // The copies of the frame a row lays as an opaque part within blended
     // rims (theme::opaqueCoreRow), five pieces of the frame's picture that
     // together cover it, only the middle one unblended. Either each copy is
