@@ -361,12 +361,15 @@ protected:
             actOnce();
         _keys.releaseAll();
         // Out of the test's time while the level shows no controls (its last
-        // catch being lifted, its end under way): its end screen is awaited.
+        // catch being lifted) or its end screen is already coming in (a
+        // knock-out in the last moment, the controls still sliding away):
+        // its end screen is awaited.
         bool controls = false;
         for (const SeenThing& thing : look(scene))
             controls = controls || (thing.kind == SeenThing::Kind::Button && thing.text == "fire");
-        for (const double late = _gameSeconds; !controls && _gameSeconds - late < kEndSeconds && gameScene() == scene &&
-                                               !endScreenShown() && !HasFatalFailure();)
+        const bool ending = scene->getEndingPopup() && isShown(scene->getEndingPopup().get());
+        for (const double late = _gameSeconds; (!controls || ending) && _gameSeconds - late < kEndSeconds &&
+                                               gameScene() == scene && !endScreenShown() && !HasFatalFailure();)
             actOnce();
         const bool ended = endScreenShown();
         if (ended) expectEndIconClearOfTitle(scene, number);
