@@ -153,7 +153,7 @@ TEST_F(KnockOutTold, ADotLostToAJellyfishSaysAnAnimalBitAndHowManyDotsAreLeft) {
 // The scripted player catches a zombie; then the hunter's last two dots go
 // to jellyfish. The last one's tip names the animal alone (no dots are left
 // to count), and the end screen, with its catch, says the hunt ended in a
-// knock-out.
+// knock-out and what knocked him out.
 TEST_F(KnockOutTold, AKnockOutAfterACatchIsToldByTheTipAndTheEndScreen) {
     GameScene* scene = openLagoon("5");
     ASSERT_NE(scene, nullptr) << "the lagoon level did not open";
@@ -176,12 +176,13 @@ TEST_F(KnockOutTold, AKnockOutAfterACatchIsToldByTheTipAndTheEndScreen) {
     ASSERT_FALSE(GameState::getInstance()->caughtZombies.empty());
     TextContainer* why = end->getEndReason();
     ASSERT_NE(why, nullptr) << "the end screen does not say why the hunt ended";
-    EXPECT_EQ(why->getText(), "你被打晕了，体力用完，狩猎结束。");
+    EXPECT_EQ(why->getText(), "被野兽咬了！ 你被打晕了，体力用完，狩猎结束。");
     EXPECT_EQ(whyNotSeen(why), "");
 }
 
 // The hunter walks under jellyfish from the start and loses both dots
-// before any catch: the end screen's title says he was knocked out, and
+// before any catch: the end screen's title says he was knocked out, the
+// line under it what knocked him out, and
 // its big icon, once both have come in, stands clear of the title's letters
 // and on the screen.
 TEST_F(KnockOutTold, AKnockOutBeforeAnyCatchShowsItsIconClearOfTheTitle) {
@@ -197,6 +198,10 @@ TEST_F(KnockOutTold, AKnockOutBeforeAnyCatchShowsItsIconClearOfTheTitle) {
     Node* icon = end->getIconNode();
     ASSERT_TRUE(title && icon);
     EXPECT_EQ(title->getText(), "你被打晕了");
+    // Under it, what knocked him out, then what the dots are.
+    auto* why = dynamic_cast<TextContainer*>(end->getSubtitleNode());
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->getText(), "被野兽咬了！ 头顶的圆点是你的体力：每被打晕一次少一点或两点，一点不剩，狩猎就结束了。");
     runGameUntil([&] { return std::fabs(icon->getScale() - 1) < 1e-3f; }, 5);
     runSeconds(0.5);
     ASSERT_TRUE(isShown(icon) && isShown(title));
@@ -269,7 +274,7 @@ TEST_F(KnockOutTold, AKnockOutWhileAZombieIsOnTheRopeEndsTheHuntWithItsEndScreen
     GameplayPopup* end = scene->getEndingPopup().get();
     TextContainer* why = end->getEndReason();
     ASSERT_NE(why, nullptr) << "the end screen does not say why the hunt ended";
-    EXPECT_EQ(why->getText(), "你被打晕了，体力用完，狩猎结束。");
+    EXPECT_EQ(why->getText(), "被野兽咬了！ 你被打晕了，体力用完，狩猎结束。");
     runSeconds(1);
     EXPECT_EQ(whyNotSeen(why), "");
 }

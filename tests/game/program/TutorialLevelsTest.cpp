@@ -34,6 +34,7 @@
 #include <string>
 
 #include "ProgramTestSupport.h"
+#include "support/game/ProgramSight.h"
 #include "CatchButtonLooks.h"
 #include "WindowSizes.h"
 
@@ -278,6 +279,12 @@ TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHun
     EXPECT_TRUE(done(6)) << "B picked the bait";
     EXPECT_FALSE(done(7)) << "no bait flew short of the hole";
     EXPECT_TRUE(scene->getLevel()->_baits.empty());
+    // The button stood dimmed: nothing flew, and a tip on the screen says
+    // why and where a bait flies.
+    bool told = false;
+    for (const SeenThing& thing : seenOnScreen(scene))
+        told = told || (thing.kind == SeenThing::Kind::Tip && thing.text == "这里扔不了诱饵：站到箭头指的地面上再扔。");
+    EXPECT_TRUE(told) << "B did nothing short of the hole and nothing said why:\n" << seenText(seenOnScreen(scene));
     EXPECT_FALSE(controls->isPointingAtBaitSlot());
     EXPECT_FALSE(layer->isUiArrowShown());
     // Into the strip, and B again: the bait flies by the hole.
