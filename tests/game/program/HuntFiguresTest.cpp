@@ -183,6 +183,9 @@ protected:
     // bag of baits; the controls up and the hunter on his feet.
     void openHunt(int grade, int zombies, int levelNumber) {
         setLaunchSize(1136, 640);
+        // The game's draws seeded: every run prints the same figures, the
+        // ones the README gives.
+        const ScopedLaunchSeed seed("11");
         launchWithSession();
         if (HasFatalFailure()) return;
         waitForMenu();
