@@ -116,7 +116,13 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
         if (const auto* ship = dynamic_cast<const CageShip*>(node)) add(SeenThing::Kind::CageShip, ship);
         // A hole's ring and marks are its own children; the head peeking
         // from it stands on a container of the level's.
-        if (dynamic_cast<const SpawnPoint*>(node)) return add(SeenThing::Kind::Hole, node);
+        if (const auto* hole = dynamic_cast<const SpawnPoint*>(node)) {
+            // The face drawn down in it (over the level, in front) tells a
+            // zombie waiting there.
+            const Sprite* face = hole->icon.get();
+            const bool waiting = face && drawn(face) && face->getScaleX() > 0.01f;
+            return add(SeenThing::Kind::Hole, node, waiting ? "face" : "");
+        }
         if (dynamic_cast<const ZombieHead*>(node)) return add(SeenThing::Kind::HeadInHole, node);
         if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
             const SpriteFrame* frame = sprite->getSpriteFrame();

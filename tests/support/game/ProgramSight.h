@@ -44,7 +44,8 @@ struct SeenThing {
     Kind kind;
     // The drawn box on the screen, in design points (y up), cut to the view.
     Rect box;
-    // The text shown, for the counter and a tip; which button, for a button.
+    // The text shown, for the counter and a tip; which button, for a button;
+    // "face" for a hole with the face of a waiting zombie drawn down in it.
     std::string text;
     // Where its foot stands in the level (the points the scenery scrolls
     // with, as a person places things against the ground); the foot on the
