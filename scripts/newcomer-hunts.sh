@@ -19,6 +19,9 @@ BUILD="${BUILD_DIR:-$ROOT/build/test}"
 PARALLEL="${PARALLEL:-2}"
 configure "$BUILD" Test > /dev/null
 cmake --build "$BUILD" -j"${GX_JOBS:-3}" --target test_game_program > /dev/null
+# ctest lists a new build's test cases on its first run: done once here, or
+# the runs side by side write the list together and read it half written.
+ctest --test-dir "$BUILD" -N > /dev/null
 seeds=("$@")
 [ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3 4 5 6 7 8 9 10)
 out="$(mktemp -d)"
@@ -51,7 +54,8 @@ for seed in "${seeds[@]}"; do
     echo "newcomer hunts: seed $seed: no hunt reported"
   if [ "$(cat "$out/$seed/result" 2> /dev/null)" != pass ]; then
     failed+=("$seed")
-    grep -h -A4 ': Failure$' "$out/$seed/log" | head -40
+    # (a seed that failed before any check, as with a crash, has none)
+    grep -h -A4 ': Failure$' "$out/$seed/log" | head -40 || true
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then

@@ -57,6 +57,7 @@ bool GameState::isFrameInterval(int n) const {
 
 void GameState::clearRunLists() {
     hunterKnockedOut = false;
+    lastKnockOutCause.clear();
     runZombies.clear();
     caughtZombies.clear();
     storedZombies.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What the running game needs across scenes but never saves: the level about
 // to be played, the run's zombies, a frame counter that thins out periodic
 // work, and one-shot flags passed between scenes. Starts afresh every launch.
@@ -54,6 +56,10 @@ public:
     // The level ended because the hunter was knocked out with no hit points
     // left (the scene sets it before its end screen; a new level clears it).
     bool hunterKnockedOut = false;
+    // The text key of what knocked the hunter out last in this level (empty
+    // before any knock-out): the end screen of a hunt lost to a knock-out
+    // names it, since the tip that told it may not have shown.
+    std::string lastKnockOutCause;
     // The chosen level is of the world map's special kind.
     bool specialLevel = false;
     int worldMapTopOffset = 0;

@@ -347,6 +347,8 @@ public:
     CurrencyIndicator* getCurrencyIndicator() const { return _currencyIndicator.get(); }
     // The level's counts: caught of total, with the missed ones out.
     void setCatchProgress(int total, int caught, int missed) override;
+    // The tip that a zombie escaped, with what is left to catch now.
+    void tellEscape();
     // not called in play: the level reports its progress through setCatchProgress
     void setObjectiveProgress(int current, int target);
     void releaseObjectiveIndicator();
@@ -603,6 +605,10 @@ private:
     bool _primaryIsCurrent = true;
     int _selectedBait = -3, _selectedSecondItem = -3;
     std::vector<std::shared_ptr<InventoryItem>> _items, _secondSlotItems, _baitItems;
+    // Zombies left to catch, as the objectives bar last counted them; an
+    // escape tip waits for the tip before it.
+    int _leftToCatch = 0;
+    bool _escapeTipWaiting = false;
     bool _throwingEnabled = true;
     bool _baitSlotExhausted = false, _secondSlotExhausted = false;
     bool _pickUpDisabled = true;

@@ -14,6 +14,7 @@
 #include "game/core/shell/QMUtils.h"
 #include "game/core/shell/TextContainer.h"
 #include "game/core/shell/TextManager.h"
+#include "game/core/shell/ShellServices.h"
 #include "game/data/save/GameData.h"
 #include "game/data/save/GameDataRecords.h"
 #include "game/world/stage/ChallengeIndicator.h"
@@ -730,7 +731,15 @@ void Controls::stopPointingAtBaitSlot() {
 }
 
 void Controls::throwFromSlots(const gx::Vec2& end) {
-    if (_touchFlags[kFlagBaitSlot] && inArea(kAreaBaitSlot, end)) _baitSlotPressed = true;
+    if (_touchFlags[kFlagBaitSlot] && inArea(kAreaBaitSlot, end)) {
+        _baitSlotPressed = true;
+        // The slot stands dimmed where the level lets no bait fly (the bait
+        // lesson lets one fly only from the ground by its holes: not from a
+        // rock or a stump, nor short of the place): a press there that did
+        // nothing at all reads as a broken button, so it says why.
+        if (!_throwingEnabled && findItem(_selectedBait))
+            displayTipsMsg(TextManager::getInstance()->getText("TEXT_GAMEPLAY_BAIT_NOT_HERE_TIP"));
+    }
     if (_secondSlotCooldown <= 0 && _touchFlags[kFlagSecondSlot] && inArea(kAreaSecondSlot, end) &&
         !_secondSlotExhausted) {
         const auto item = findItem(_selectedSecondItem);

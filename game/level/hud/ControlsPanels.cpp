@@ -321,23 +321,38 @@ void Controls::hideChallengePanel() {
 void Controls::setCatchProgress(int total, int caught, int missed) {
     if (GameState::getInstance()->bossRun || !_objectivesBar) return;
     // A zombie that leaves the level takes one off what is left to catch:
-    // the bar's count drops, and the player is told why.
-    if (missed > _missedCount)
-        displayTipsMsg(formatString(TextManager::getInstance()->getText("TEXT_GAMEPLAY_ZOMBIE_ESCAPED_TIP").c_str(),
-                                    std::max(0, total - missed - caught)));
+    // the bar's count drops, and the player is told why, with what is left
+    // (the figures of the bar: its target less its catches).
+    _leftToCatch = std::max(0, total - missed - caught);
+    if (missed > _missedCount) tellEscape();
     _missedCount = missed;
     if (missed > 0) _objectivesBar->greyOutHead();
-    // The bar counts the catches against the zombies still to be had. Once
-    // every zombie has escaped with none caught there is nothing left to
-    // count against: "0/0" on a full bar read as a level done just before
-    // the screen says that no zombie was caught, so the bar then stands
-    // empty against the level's zombies.
-    const int target = total - missed;
-    if (target <= 0 && caught <= 0 && total > 0) {
-        _objectivesBar->setProgress(0, total);
+    // The bar counts the catches against the zombies still to be had: once
+    // every zombie has escaped with none caught it reads "0/0", as the tip
+    // says nothing is left to catch (the bar itself then stands empty, not
+    // full: nothing was caught).
+    _objectivesBar->setProgress(caught, std::max(0, total - missed));
+}
+
+void Controls::tellEscape() {
+    // One tip at a time: while another is in its first second this one
+    // would be dropped, and one told while the next zombie ran off would
+    // still show the count before it. It waits and then tells the count of
+    // that moment.
+    if (isTipShowing()) {
+        if (!_escapeTipWaiting) {
+            _escapeTipWaiting = true;
+            scheduleOnce(
+                [this](float) {
+                    _escapeTipWaiting = false;
+                    tellEscape();
+                },
+                0.5f, "tell_escape");
+        }
         return;
     }
-    _objectivesBar->setProgress(caught, target);
+    displayTipsMsg(
+        formatString(TextManager::getInstance()->getText("TEXT_GAMEPLAY_ZOMBIE_ESCAPED_TIP").c_str(), _leftToCatch));
 }
 
 void Controls::setObjectiveProgress(int current, int target) {

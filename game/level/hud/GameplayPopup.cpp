@@ -324,6 +324,12 @@ void GameplayPopup::placeIconBesideTitle() {
     _iconNode->setPositionX(std::max(_iconNode->getPositionX(), beside));
 }
 
+std::string GameplayPopup::withKnockOutCause(const std::string& text) {
+    const std::string& cause = GameState::getInstance()->lastKnockOutCause;
+    if (cause.empty()) return text;
+    return TextManager::getInstance()->getText(cause) + " " + text;
+}
+
 void GameplayPopup::buildNoCatchScreen(bool knockedOut, int levelTotal) {
     _endedByKnockOut = knockedOut;
     const float h = 0.1f * _screenSize.height;
@@ -340,8 +346,8 @@ void GameplayPopup::buildNoCatchScreen(bool knockedOut, int levelTotal) {
             _titleRestX = 0;
             placeIconBesideTitle();
         }
-        if (auto why =
-                TextContainer::createMultiline(text("TEXT_GAMEPLAY_END_KNOCKED_OUT_TEXT"), 0, true, 1, 1, 0.42f, 500)) {
+        if (auto why = TextContainer::createMultiline(withKnockOutCause(text("TEXT_GAMEPLAY_END_KNOCKED_OUT_TEXT")), 0,
+                                                      true, 1, 1, 0.42f, 500)) {
             why->setPosition(0, h + 20);
             _contentNode->addChild(why.get());
             _subtitleNode = why;

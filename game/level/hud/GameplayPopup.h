@@ -158,6 +158,9 @@ private:
     // levelTotal: the level's zombies, all of which got away when the
     // hunter was not knocked out (a hunt ends only when each is dealt with).
     void buildNoCatchScreen(bool knockedOut, int levelTotal);
+    // A knock-out's end line, led by what knocked the hunter out last (the
+    // tip that told it may have been crowded out or cut off by this screen).
+    static std::string withKnockOutCause(const std::string& text);
     // Puts the big icon beside the title's right end, on the title's line,
     // so that it never stands on the title's letters.
     void placeIconBesideTitle();

@@ -333,7 +333,7 @@ void GameplayPopup::buildResultsScreen() {
     const auto texts = TextManager::getInstance();
     std::string why;
     if (state->hunterKnockedOut)
-        why = texts->getText("TEXT_GAMEPLAY_END_WHY_KNOCKED_OUT");
+        why = withKnockOutCause(texts->getText("TEXT_GAMEPLAY_END_WHY_KNOCKED_OUT"));
     else if (caught >= levelTotal)
         why = texts->getText("TEXT_GAMEPLAY_END_WHY_ALL_CAUGHT");
     else

@@ -322,7 +322,12 @@ void GameplayProgressBar::updateProgress(bool immediately) {
         _counterLabel->setString(text);
         scaleLabelToFitWidth(_counterLabel, _barWidth - 20, _counterLabelScale);
     }
-    const float ratio = _target == 0 ? 1.0f : static_cast<float>(_progress) / static_cast<float>(_target);
+    // An objectives bar left with nothing to count because every zombie
+    // escaped (its head greyed), none caught, stands empty: full, it read
+    // as a hunt done just before the end screen says nothing was caught.
+    const bool nothing = _isObjectivesBar && _headGreyed && _progress == 0;
+    const float ratio =
+        _target == 0 ? (nothing ? 0.0f : 1.0f) : static_cast<float>(_progress) / static_cast<float>(_target);
     if (!_fillController) return;
     if (immediately) {
         _fillController->setBarWidthRatio(ratio);

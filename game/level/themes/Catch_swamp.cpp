@@ -283,4 +283,5 @@ void Catch_swamp::setDebugBackgroundOffset() {
 void Catch_swamp::levelTick(float dt) {
     CatchLevel::levelTick(dt);
     if (_waitingForBaitPick) takeBaitPick();
+    tellToStepAwayFromHole(dt);
 }

@@ -107,6 +107,11 @@ public:
     bool _waitingForBaitPick = false;
     void takeBaitPick(bool thrown = false);
     bool _targetReachedOnce = false;
+    // Seconds the hunter has stood in the sight of a baited hole while the
+    // lesson's arrows show where to wait for its zombie (below zero after a
+    // tip, counting up to the next one).
+    float _seenByBaitedHole = 0;
+    void tellToStepAwayFromHole(float dt);
 
 protected:
     Catch_swamp() = default;

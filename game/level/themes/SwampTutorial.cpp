@@ -11,7 +11,8 @@
 // it until then) and the first bait thrown by the hole (7), the
 // step back to a waiting place (8), the first catch (9, and the earlier
 // lines should the player have skipped them), the step back by the far
-// hole (10), the last catch (10 and 11).
+// hole (10), the last catch (10 and 11). One who waits on a baited hole
+// instead of where the arrows point is told to step away.
 
 #include "game/level/themes/Catch_swamp.h"
 
@@ -21,6 +22,9 @@
 #include "game/level/hud/Controls.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/world/objects/LevelActionArea.h"
+#include "game/world/objects/SpawnPoint.h"
+#include "game/core/shell/ShellServices.h"
+#include "game/core/shell/TextManager.h"
 
 namespace {
 
@@ -133,6 +137,29 @@ void Catch_swamp::reachThrowTarget() {
         _targetReachedOnce = true;
         completeTask(8);
     }
+}
+
+void Catch_swamp::tellToStepAwayFromHole(float dt) {
+    // "Wait for the zombie to come out" reads as "wait here", but a head
+    // never peeks out of a hole that sees the hunter: one who waits on the
+    // hole waits for ever. While the arrows after a throw show where to wait,
+    // a while in a baited hole's sight brings a tip that sends him off to
+    // them, and again every few seconds while he stays.
+    constexpr float kStandsThere = 2.5f, kTipEvery = 8.0f;
+    if (levelNumber() != kSecondTutorialLevel || (!_arrow4 && !_arrow5)) {
+        _seenByBaitedHole = 0;
+        return;
+    }
+    bool seen = false;
+    for (const auto& hole : _spawnPoints) seen = seen || (hole && hole->active && hole->baitTarget && hole->playerNear);
+    if (!seen) {
+        _seenByBaitedHole = 0;
+        return;
+    }
+    _seenByBaitedHole += dt;
+    if (_seenByBaitedHole < kStandsThere) return;
+    displayTipsMsg(TextManager::getInstance()->getText("TEXT_TUTORIAL_BAITS_STEP_AWAY"));
+    _seenByBaitedHole = kStandsThere - kTipEvery;
 }
 
 void Catch_swamp::customActionAreaLeft(const std::shared_ptr<LevelActionArea>& area,

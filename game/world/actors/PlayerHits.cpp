@@ -116,6 +116,7 @@ void Player::knockOut(int cause) {
     // left. The last one ends the hunt, and the end screen tells it.
     // What hit him comes first: a dot lost to something never seen reads as
     // the game's whim.
+    if (_hitPoints < before) GameState::getInstance()->lastKnockOutCause = knockOutCauseText(cause);
     if (_hitPoints < before && healthBar) {
         const auto texts = TextManager::getInstance();
         std::string tip = texts->getText(knockOutCauseText(cause));

@@ -257,9 +257,10 @@ TEST_F(HudInPlay, WeakShotsBringThePowerTipAndAFullChargePutsItAway) {
 }
 
 // The level's one zombie is scared off and gets away while the player stands
-// and watches: the objectives bar, to the end screen that says no zombie was
-// caught, never claims a hunt done ("0/0" on a full bar); with the zombie
-// gone it stands empty, none caught of the level's one.
+// and watches. The escape is told by a tip on the screen, and from the
+// moment it shows, the objectives bar agrees with it: nothing left to catch
+// and none caught ("0/0"), and the bar stands empty, never full as of a
+// hunt done, to the end screen that says no zombie was caught.
 TEST_F(HudInPlay, WhenEveryZombieEscapesTheObjectivesBarStaysEmpty) {
     launchAsPlayer(3);
     GameScene* level = enterLevel(2, {12});
@@ -272,23 +273,29 @@ TEST_F(HudInPlay, WhenEveryZombieEscapesTheObjectivesBarStaysEmpty) {
         << "the zombie was never seen noticing the hunter";
     ASSERT_TRUE(GameState::getInstance()->caughtZombies.empty());
 
-    std::set<std::string> shown;
+    const std::string told = "一只僵尸逃出了关卡！还能抓的僵尸：0只。";
     bool escaped = false;
     for (int frames = 0; frames < 60 * 120 && scene() == level && !level->getEndingPopup(); ++frames) {
         runFrames(1);
-        shown.insert(objectives->getCounterLabel()->getString());
-        if (level->getLevel()->_progressOffset > 0 && !escaped) {
+        std::string tip, counter;
+        for (const SeenThing& thing : seenOnScreen(level)) {
+            if (thing.kind == SeenThing::Kind::Tip) tip = thing.text;
+            if (thing.kind == SeenThing::Kind::CounterText) counter = thing.text;
+        }
+        if (!escaped && tip == told) {
             escaped = true;
+            EXPECT_EQ(counter, "0/0") << "the counter against the tip";
             runFrames(30); // the bar's fill has tweened to its new width
-            EXPECT_EQ(objectives->getCounterLabel()->getString(), "0/1");
+        }
+        if (escaped && scene() == level && !level->getEndingPopup()) {
             EXPECT_FLOAT_EQ(objectives->getFillController()->getCurrentWidthRatio(), 0) << "a full bar over no catch";
             EXPECT_FALSE(objectives->getCheckMark()->isVisible());
         }
+        if (escaped && HasFailure()) break;
     }
-    ASSERT_TRUE(escaped) << "the zombie never got away";
+    ASSERT_TRUE(escaped) << "no tip told the zombie's escape";
     ASSERT_NE(level->getEndingPopup(), nullptr) << "the level did not end";
     EXPECT_TRUE(GameState::getInstance()->caughtZombies.empty());
-    EXPECT_EQ(shown.count("0/0"), 0u) << "the bar read 0/0";
     leaveLevel();
 }
 

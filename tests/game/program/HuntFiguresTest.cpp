@@ -14,8 +14,10 @@
 // him down at the start), since walking there would be seen on the way. The
 // zombies are the level's own, out of their holes by themselves; the one a
 // figure is taken of is chosen as a person chooses it, by what is drawn: a
-// zombie seen in the view, out of its hole, with no mark over its head. Its
-// flags are read only afterwards, to check and take the figure.
+// zombie seen in the view, out of its hole, with no mark over its head. The
+// holes he baits, watches and keeps away from are those the view showed him
+// on a crossing of the level, a hole a head was seen peeking from first.
+// Flags are read only afterwards, to check and take the figure.
 //
 // The rules' figures are typed from the rules: the hunter runs up to his
 // speed limit of 17 metres a second, under a gravity of 25 x 1.3, and jumps
@@ -181,6 +183,9 @@ protected:
     // bag of baits; the controls up and the hunter on his feet.
     void openHunt(int grade, int zombies, int levelNumber) {
         setLaunchSize(1136, 640);
+        // The game's draws seeded: every run prints the same figures, the
+        // ones the README gives.
+        const ScopedLaunchSeed seed("11");
         launchWithSession();
         if (HasFatalFailure()) return;
         waitForMenu();
@@ -412,10 +417,15 @@ protected:
             // close by would scare it.
             watch(*hole);
             bool seen = runGameUntil(seenSteadily, 1.0);
+            lookForHoles();
             if (!seen) {
-                if (hole->hiddenZombieInfo) throwBait(*hole);
+                throwBait(*hole);
                 watch(*hole);
                 seen = runGameUntil(seenSteadily, 15);
+                lookForHoles();
+                if (!seen)
+                    for (SeenHole& known : _seenHoles)
+                        if (known.hole.lock() == hole) ++known.baited;
             }
             if (!seen) continue;
             EXPECT_FALSE(candidate->_inSpawnHole || candidate->_spawning) << "a zombie seen out is in its hole";
@@ -432,22 +442,81 @@ protected:
         PlayerTest::TearDown();
     }
 
-    // The hole to bait: the nearest to the hunter of those with a zombie
-    // hidden in it whose watching place lets the view reach past the bait
-    // (away from the level's ends, where the view stops following him);
-    // failing that, of those with a zombie, then of all.
-    std::shared_ptr<SpawnPoint> holeToBait() const {
+    // A hole in use the hunter has seen drawn in the view, where he saw it, and
+    // whether he saw a head peek from it (a zombie waits in that one).
+    struct SeenHole {
+        std::weak_ptr<SpawnPoint> hole;
+        float x = 0;
+        bool head = false;
+        // Baits thrown to it that brought nobody out.
+        int baited = 0;
+    };
+
+    // What the view shows of holes now is added to what he knows of them.
+    // The level's hole drawn there is looked up only to set the hunter down
+    // by it and to read its figures afterwards.
+    void lookForHoles() {
+        const std::vector<SeenThing> seen = seenOnScreen(scene());
+        for (const SeenThing& thing : seen) {
+            if (thing.kind != SeenThing::Kind::Hole) continue;
+            bool known = false;
+            for (const SeenHole& hole : _seenHoles) known = known || std::fabs(hole.x - thing.place.x) < 80;
+            if (known) continue;
+            // A hole in use shows its ring round it; a bare one is none to
+            // bait nor to keep away from.
+            const auto* drawnHole = dynamic_cast<const SpawnPoint*>(thing.node);
+            if (!drawnHole || !drawnHole->areaIndicator || !drawnHole->areaIndicator->isVisible() ||
+                drawnHole->areaIndicator->getDisplayedOpacity() == 0)
+                continue;
+            for (const auto& s : level()->_spawnPoints)
+                if (s && s.get() == thing.node) _seenHoles.push_back({s, thing.place.x, false});
+        }
+        for (const SeenThing& thing : seen) {
+            if (thing.kind != SeenThing::Kind::HeadInHole) continue;
+            for (SeenHole& hole : _seenHoles)
+                if (std::fabs(hole.x - thing.place.x) < 80) hole.head = true;
+        }
+    }
+    std::string seenHolesText() const {
+        std::string text;
+        for (const SeenHole& hole : _seenHoles)
+            text += " " + std::to_string(int(hole.x)) + (hole.head ? " head" : "") + " baited " +
+                    std::to_string(hole.baited) + (hole.hole.expired() ? " gone" : "") + ";";
+        return text;
+    }
+    // The level as a player first gets to know it: he crosses it (set down
+    // about a view's width apart, as he is set down for every figure) and
+    // notes the holes the view shows.
+    void surveyHoles() {
+        for (float x = level()->getLevelMin().x + 300; x < level()->getLevelMax().x - 300; x += 500) {
+            putHunter(x, true);
+            lookForHoles();
+            runFrames(20);
+            lookForHoles();
+        }
+    }
+
+    // The hole to bait, of those seen and baited least in vain: the nearest
+    // to the hunter of those a head was seen peeking from whose watching
+    // place lets the view reach past the bait (away from the level's ends,
+    // where the view stops following him); failing that, of those a head
+    // peeked from, then of all.
+    std::shared_ptr<SpawnPoint> holeToBait() {
+        if (_seenHoles.empty()) surveyHoles();
+        int least = 1 << 30;
+        for (const SeenHole& seen : _seenHoles)
+            if (!seen.hole.expired()) least = std::min(least, seen.baited);
         std::shared_ptr<SpawnPoint> hole;
         float best = 1e9f;
         const float hx = hunter()->getPositionX();
         for (int pass = 0; pass < 3 && !hole; ++pass)
-            for (const auto& s : level()->_spawnPoints) {
-                if (!s || !s->active || (pass < 2 && !s->hiddenZombieInfo)) continue;
+            for (const SeenHole& seen : _seenHoles) {
+                const std::shared_ptr<SpawnPoint> s = seen.hole.lock();
+                if (!s || seen.baited > least || (pass < 2 && !seen.head)) continue;
                 const float at = watchPlace(*s);
                 const bool open =
                     at - kViewReach > level()->getLevelMin().x && at + kViewReach < level()->getLevelMax().x;
-                if ((open || pass > 0) && std::fabs(s->spawnPosition.x - hx) < best)
-                    best = std::fabs(s->spawnPosition.x - hx), hole = s;
+                if ((open || pass > 0) && std::fabs(seen.x - hx) < best) best = std::fabs(seen.x - hx), hole = s;
             }
         return hole;
     }
@@ -470,14 +539,14 @@ protected:
         runFrames(30);
     }
 
-    // A place on the ground as far as the level allows from every hole.
-    float farFromHoles() const {
+    // A place on the ground as far as the level allows from every hole seen.
+    float farFromHoles() {
+        if (_seenHoles.empty()) surveyHoles();
         float bestX = level()->getPlayerStartPosition().x, best = -1;
         for (float x = level()->getLevelMin().x + 100; x < level()->getLevelMax().x - 100; x += 50) {
             if (groundTop(x) < level()->getLevelMin().y) continue;
             float nearest = 1e9f;
-            for (const auto& s : level()->_spawnPoints)
-                if (s && s->active) nearest = std::min(nearest, std::fabs(s->spawnPosition.x - x));
+            for (const SeenHole& hole : _seenHoles) nearest = std::min(nearest, std::fabs(hole.x - x));
             if (nearest > best) best = nearest, bestX = x;
         }
         return bestX;
@@ -485,6 +554,7 @@ protected:
 
     std::vector<Row> _rows;
     std::weak_ptr<SpawnPoint> _watched;
+    std::vector<SeenHole> _seenHoles;
 };
 
 // The hunter: walk, charging walk, jump; the shots on flat ground and uphill;
@@ -602,13 +672,12 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
 
     // A hole's sight: the farthest distance, of 10-point steps, at which a
     // hole with a free line to the hunter notices him.
+    // The first hole seen on the way over the level.
+    surveyHoles();
     std::shared_ptr<SpawnPoint> hole;
-    for (const auto& s : level()->_spawnPoints)
-        if (s && s->active) {
-            hole = s;
-            break;
-        }
-    ASSERT_NE(hole, nullptr) << "no active hole";
+    for (const SeenHole& seen : _seenHoles)
+        if ((hole = seen.hole.lock())) break;
+    ASSERT_NE(hole, nullptr) << "no hole was seen in the level";
     float seenUpTo = 0;
     bool blocked = false;
     for (float d = 200; d <= 400; d += 10) {
@@ -632,7 +701,7 @@ TEST_F(HuntFigures, TheHuntersWalkJumpShotsAimAndAHolesSight) {
     // about 250 points from it, facing it, where his gun has a free line to
     // it (the aim takes only a zombie it can see), and shoots a full shot.
     const auto zombie = watchForUnawareZombie();
-    ASSERT_TRUE(zombie != nullptr) << "no zombie was seen out unaware";
+    ASSERT_TRUE(zombie != nullptr) << "no zombie was seen out unaware; holes seen:" << seenHolesText();
     const Vec2 zAt = zombie->getPosition();
     float standAt = 0, standOff = 0;
     for (float d : {250.0f, 230.0f, 270.0f, 210.0f, 290.0f}) {

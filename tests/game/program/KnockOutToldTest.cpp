@@ -20,6 +20,7 @@
 #include "game/level/play/GameSceneBot.h"
 #include "game/world/actors/Player.h"
 #include "game/world/objects/LevelHazard.h"
+#include "game/world/zombies/Zombie.h"
 #include "HeldKeys.h"
 #include "ProgramTestSupport.h"
 
@@ -38,11 +39,12 @@ class KnockOutTold : public PlayerTest {
 protected:
     GameScene* gameScene() const { return dynamic_cast<GameScene*>(runningScene()); }
 
-    // The lagoon level launched with the seed, the hunter out of the ship;
-    // null when it did not get that far.
-    GameScene* openLagoon(const char* seed) {
+    // The lagoon level (or the level asked for) launched with the seed, the
+    // hunter out of the ship; null when it did not get that far.
+    GameScene* openLagoon(const char* seed) { return openLevel(kLagoonLevel, seed); }
+    GameScene* openLevel(int number, const char* seed) {
         const ScopedLaunchSeed launchSeed(seed);
-        setLaunchLevel(kLagoonLevel);
+        setLaunchLevel(number);
         if (!launch()) return nullptr;
         if (!runUntil([this] { return gameScene() && gameScene()->getLevel() && gameScene()->getPlayer(); }, 60))
             return nullptr;
@@ -151,7 +153,7 @@ TEST_F(KnockOutTold, ADotLostToAJellyfishSaysAnAnimalBitAndHowManyDotsAreLeft) {
 // The scripted player catches a zombie; then the hunter's last two dots go
 // to jellyfish. The last one's tip names the animal alone (no dots are left
 // to count), and the end screen, with its catch, says the hunt ended in a
-// knock-out.
+// knock-out and what knocked him out.
 TEST_F(KnockOutTold, AKnockOutAfterACatchIsToldByTheTipAndTheEndScreen) {
     GameScene* scene = openLagoon("5");
     ASSERT_NE(scene, nullptr) << "the lagoon level did not open";
@@ -174,12 +176,13 @@ TEST_F(KnockOutTold, AKnockOutAfterACatchIsToldByTheTipAndTheEndScreen) {
     ASSERT_FALSE(GameState::getInstance()->caughtZombies.empty());
     TextContainer* why = end->getEndReason();
     ASSERT_NE(why, nullptr) << "the end screen does not say why the hunt ended";
-    EXPECT_EQ(why->getText(), "你被打晕了，体力用完，狩猎结束。");
+    EXPECT_EQ(why->getText(), "被野兽咬了！ 你被打晕了，体力用完，狩猎结束。");
     EXPECT_EQ(whyNotSeen(why), "");
 }
 
 // The hunter walks under jellyfish from the start and loses both dots
-// before any catch: the end screen's title says he was knocked out, and
+// before any catch: the end screen's title says he was knocked out, the
+// line under it what knocked him out, and
 // its big icon, once both have come in, stands clear of the title's letters
 // and on the screen.
 TEST_F(KnockOutTold, AKnockOutBeforeAnyCatchShowsItsIconClearOfTheTitle) {
@@ -195,6 +198,10 @@ TEST_F(KnockOutTold, AKnockOutBeforeAnyCatchShowsItsIconClearOfTheTitle) {
     Node* icon = end->getIconNode();
     ASSERT_TRUE(title && icon);
     EXPECT_EQ(title->getText(), "你被打晕了");
+    // Under it, what knocked him out, then what the dots are.
+    auto* why = dynamic_cast<TextContainer*>(end->getSubtitleNode());
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->getText(), "被野兽咬了！ 头顶的圆点是你的体力：每被打晕一次少一点或两点，一点不剩，狩猎就结束了。");
     runGameUntil([&] { return std::fabs(icon->getScale() - 1) < 1e-3f; }, 5);
     runSeconds(0.5);
     ASSERT_TRUE(isShown(icon) && isShown(title));
@@ -209,6 +216,67 @@ TEST_F(KnockOutTold, AKnockOutBeforeAnyCatchShowsItsIconClearOfTheTitle) {
         << ") on the title's letters (" << letters.origin.x << ", " << letters.origin.y << ", " << letters.size.width
         << " x " << letters.size.height << "), frame pixels";
     EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= width && box.getMinY() >= 0) << "the icon leaves the screen";
+}
+
+// The hunter has one dot left and a zombie hangs on his harpoon's rope
+// when a snake bites him: the hunt ends there, and its end screen comes in
+// whole (its buttons too) and says he was knocked out. The level's animals come out at random; the
+// two snakes that take his dots are put at his feet.
+TEST_F(KnockOutTold, AKnockOutWhileAZombieIsOnTheRopeEndsTheHuntWithItsEndScreen) {
+    GameScene* scene = openLevel(2, "5");
+    ASSERT_NE(scene, nullptr) << "the swamp level did not open";
+    auto* level = scene->getLevel().get();
+    const auto player = scene->getPlayer();
+    ASSERT_EQ(player->_hitPoints, 2);
+    // The first dot: a snake at his feet, which then goes its way (it is
+    // taken out of the level once it has bitten, so that the hunt that
+    // follows meets no more of it).
+    const auto snake = level->addGroundHazard(player->getPosition());
+    ASSERT_NE(snake, nullptr);
+    ASSERT_TRUE(runGameUntil([&] { return player->_hitPoints == 1; }, 5)) << "the snake never bit";
+    snake->removeFromWorld();
+    ASSERT_TRUE(runGameUntil([&] { return !player->_stunned && player->_stunCooldown <= 0; }, 10));
+
+    // The scripted player hunts until a zombie is on the rope, not yet
+    // caught.
+    const auto onTheRope = [&] {
+        for (const auto& zombie : level->_zombies)
+            if (zombie && (zombie->_harpooned || zombie->_approachingHook) && !zombie->_liftedToCage) return true;
+        return false;
+    };
+    {
+        GameSceneBot bot(scene);
+        bot.attach();
+        runGameUntil([&] { return onTheRope() || player->_hitPoints < 1; }, 120);
+        bot.detach();
+    }
+    ASSERT_TRUE(onTheRope()) << "no zombie was harpooned; hit points " << player->_hitPoints << ", caught "
+                             << level->_progressCount;
+    ASSERT_EQ(player->_hitPoints, 1);
+    // The last: another snake at his feet.
+    ASSERT_NE(level->addGroundHazard(player->getPosition()), nullptr);
+    // On the rope in the frame before the bite.
+    bool ropeBefore = false, rope = onTheRope();
+    ASSERT_TRUE(runGameUntil(
+        [&] {
+            ropeBefore = rope;
+            rope = onTheRope();
+            return player->_hitPoints == 0;
+        },
+        5))
+        << "the second snake never bit";
+    ASSERT_TRUE(ropeBefore) << "the zombie left the rope before the knock-out";
+
+    // The end screen, buttons and all, within the time its pieces take to
+    // come in.
+    ASSERT_TRUE(runGameUntil([&] { return scene->getEndingPopup() && scene->getEndingPopup()->areButtonsShown(); }, 5))
+        << "no end screen with its buttons 5 s after the knock-out";
+    GameplayPopup* end = scene->getEndingPopup().get();
+    TextContainer* why = end->getEndReason();
+    ASSERT_NE(why, nullptr) << "the end screen does not say why the hunt ended";
+    EXPECT_EQ(why->getText(), "被野兽咬了！ 你被打晕了，体力用完，狩猎结束。");
+    runSeconds(1);
+    EXPECT_EQ(whyNotSeen(why), "");
 }
 
 } // namespace

@@ -87,8 +87,19 @@ protected:
         float x = 0, y = 0;
         int baits = 0;
         bool tried = false;
+        // Last seen with no face drawn down in it and no head out: nobody
+        // waits there (yet, or any more).
+        bool empty = false;
     };
     enum class Phase { Approach, Retreat, Wait };
+
+    // A lesson's task strip is up.
+    bool lessonShown() const {
+        return findNode([](Node* node) {
+                   auto* layer = dynamic_cast<TutorialLayer*>(node);
+                   return layer && layer->isVisible() && layer->isTaskListShown();
+               }) != nullptr;
+    }
 
     std::vector<SeenThing> look(GameScene* scene) const {
         return seenInView(scene, director->getOpenGLView()->getVisibleRect());
@@ -118,10 +129,11 @@ protected:
         int best = -1;
         for (int pass = 0; pass < 2 && best < 0; ++pass) {
             for (size_t i = 0; i < _holes.size(); ++i)
-                if (!_holes[i].tried && (best < 0 || std::fabs(_holes[i].x - x) < std::fabs(_holes[best].x - x)))
+                if (!_holes[i].tried && !_holes[i].empty &&
+                    (best < 0 || std::fabs(_holes[i].x - x) < std::fabs(_holes[best].x - x)))
                     best = static_cast<int>(i);
             if (best < 0)
-                for (Hole& hole : _holes) hole = Hole{hole.x, hole.y, 0, false};
+                for (Hole& hole : _holes) hole = Hole{hole.x, hole.y, 0, false, hole.empty};
         }
         return best;
     }
@@ -162,13 +174,25 @@ protected:
             return;
         }
         const Vec2 at = me->place;
+        // The holes seen, each with whether a zombie waits in it: its face
+        // drawn down in it or its head out.
+        std::vector<std::pair<size_t, bool>> holesSeen;
         for (const SeenThing& thing : _seen) {
             if (thing.kind == SeenThing::Kind::Hole || thing.kind == SeenThing::Kind::HeadInHole) {
-                bool known = false;
-                for (const Hole& hole : _holes) known = known || std::fabs(hole.x - thing.place.x) < 80;
-                if (!known) _holes.push_back(Hole{thing.place.x, thing.place.y});
+                const bool waiting = thing.kind == SeenThing::Kind::HeadInHole || thing.text == "face";
+                size_t known = _holes.size();
+                for (size_t i = 0; i < _holes.size(); ++i)
+                    if (std::fabs(_holes[i].x - thing.place.x) < 80) known = i;
+                if (known == _holes.size()) _holes.push_back(Hole{thing.place.x, thing.place.y});
+                holesSeen.emplace_back(known, waiting);
             }
             if (thing.kind == SeenThing::Kind::CatchCheer && newLook) _cheers.emplace_back(thing.place.x, _frame);
+        }
+        // (The lessons' holes are the lessons' own: their hints lead there.)
+        if (!lessonShown()) {
+            for (const auto& [i, waiting] : holesSeen) _holes[i].empty = true;
+            for (const auto& [i, waiting] : holesSeen)
+                if (waiting) _holes[i].empty = false;
         }
         // A zombie out, on the hunter's ground, not hanging from the ship
         // nor cheered over as caught: the nearest.
@@ -209,7 +233,7 @@ protected:
         } else {
             _charging = false;
             _stepAway = false;
-            if (_hole < 0 || _hole >= static_cast<int>(_holes.size()) || _holes[_hole].tried) {
+            if (_hole < 0 || _hole >= static_cast<int>(_holes.size()) || _holes[_hole].tried || _holes[_hole].empty) {
                 _hole = holeToBait(at.x);
                 _phase = Phase::Approach;
             }
@@ -228,12 +252,22 @@ protected:
                         ++_baits;
                         ++hole.baits;
                         _phase = Phase::Retreat;
+                        _retreat = -toward;
+                        _retreatTurns = 0;
+                        _blockedTimes = 0;
                     }
                     break;
                 case Phase::Retreat:
                     if (_frame - _baitAt < 3) break;
+                    // Out of sight the way he came; where that way is
+                    // blocked for good, on past the hole the other way.
+                    if (_blockedTimes >= 6 && _retreatTurns < 2) {
+                        _retreat = -_retreat;
+                        ++_retreatTurns;
+                        _blockedTimes = 0;
+                    }
                     if (std::fabs(dx) < kWaitAt && _blockedTimes < 6)
-                        move = -toward;
+                        move = _retreat;
                     else if (_facing != toward)
                         move = toward;
                     else
@@ -361,12 +395,15 @@ protected:
             actOnce();
         _keys.releaseAll();
         // Out of the test's time while the level shows no controls (its last
-        // catch being lifted, its end under way): its end screen is awaited.
+        // catch being lifted) or its end screen is already coming in (a
+        // knock-out in the last moment, the controls still sliding away):
+        // its end screen is awaited.
         bool controls = false;
         for (const SeenThing& thing : look(scene))
             controls = controls || (thing.kind == SeenThing::Kind::Button && thing.text == "fire");
-        for (const double late = _gameSeconds; !controls && _gameSeconds - late < kEndSeconds && gameScene() == scene &&
-                                               !endScreenShown() && !HasFatalFailure();)
+        const bool ending = scene->getEndingPopup() && isShown(scene->getEndingPopup().get());
+        for (const double late = _gameSeconds; (!controls || ending) && _gameSeconds - late < kEndSeconds &&
+                                               gameScene() == scene && !endScreenShown() && !HasFatalFailure();)
             actOnce();
         const bool ended = endScreenShown();
         if (ended) expectEndIconClearOfTitle(scene, number);
@@ -378,9 +415,41 @@ protected:
                       level, caught, counter.c_str(), _baits, _shots, _jumps, _gameSeconds - start,
                       GameState::getInstance()->hunterKnockedOut ? ", knocked out" : "", ended ? "" : ", out of time");
         record = line;
+        if (!ended) record += leftInLevel(scene);
         picture("hunt-" + std::to_string(number) + "-end");
         if (!ended) leaveByPause(scene);
         return caught;
+    }
+
+    // For the record of a hunt the test's time ran out on, read from the
+    // level's lists once it is over: where the hunter stood, the zombies
+    // still in play (where, moving how, how aware) and the holes (where,
+    // with a zombie in them, baited).
+    static std::string leftInLevel(GameScene* scene) {
+        const std::shared_ptr<Level> level = scene ? scene->getLevel() : nullptr;
+        if (!level) return "";
+        char part[160];
+        std::string text = "; left:";
+        if (const auto player = level->getPlayer()) {
+            std::snprintf(part, sizeof part, " hunter at (%.0f, %.0f);", player->getPositionX(),
+                          player->getPositionY());
+            text += part;
+        }
+        for (const auto& zombie : level->_zombies) {
+            if (!zombie || zombie->_isDummy) continue;
+            std::snprintf(part, sizeof part, " zombie at (%.0f, %.0f) mode %d aware %d%s;", zombie->getPositionX(),
+                          zombie->getPositionY(), zombie->_moveMode, zombie->_awareness,
+                          zombie->_inSpawnHole ? " in a hole" : "");
+            text += part;
+        }
+        for (const auto& hole : level->_spawnPoints) {
+            if (!hole) continue;
+            std::snprintf(part, sizeof part, " hole at (%.0f, %.0f)%s%s%s;", hole->spawnPosition.x,
+                          hole->spawnPosition.y, hole->active ? " with a zombie" : "",
+                          hole->baitTarget ? " baited" : "", hole->playerNear ? " seeing the hunter" : "");
+            text += part;
+        }
+        return text;
     }
 
     // An end screen that tells of no catch shows a big icon beside its
@@ -443,6 +512,10 @@ protected:
     int _jumpFrame = -1000;
     float _blockedAt = 0;
     int _blockedTimes = 0;
+    // The way the hunter goes out of sight after a bait, and how often he
+    // turned back from a blocked way.
+    int _retreat = -1;
+    int _retreatTurns = 0;
     int _shots = 0, _baits = 0, _jumps = 0;
     // The zombie counter's text as last seen.
     std::string _counter;

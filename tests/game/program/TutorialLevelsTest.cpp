@@ -34,6 +34,7 @@
 #include <string>
 
 #include "ProgramTestSupport.h"
+#include "support/game/ProgramSight.h"
 #include "CatchButtonLooks.h"
 #include "WindowSizes.h"
 
@@ -236,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, TutorialLevelsByFlag,
 // obstacle the HUD's arrow points at the bait button, and B answers the line
 // where the hunter stands, short of the strip by the hole where baits fly;
 // then the level's arrow shows where to throw, and a press there throws.
+// One who then waits on the hole for the zombie is told to step away.
 TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHunterStands) {
     launchWithSession();
     GameData::getInstance()->addDoneFlag("jjdibdsf0");
@@ -278,6 +280,12 @@ TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHun
     EXPECT_TRUE(done(6)) << "B picked the bait";
     EXPECT_FALSE(done(7)) << "no bait flew short of the hole";
     EXPECT_TRUE(scene->getLevel()->_baits.empty());
+    // The button stood dimmed: nothing flew, and a tip on the screen says
+    // why and where a bait flies.
+    bool told = false;
+    for (const SeenThing& thing : seenOnScreen(scene))
+        told = told || (thing.kind == SeenThing::Kind::Tip && thing.text == "这里扔不了诱饵：站到箭头指的地面上再扔。");
+    EXPECT_TRUE(told) << "B did nothing short of the hole and nothing said why:\n" << seenText(seenOnScreen(scene));
     EXPECT_FALSE(controls->isPointingAtBaitSlot());
     EXPECT_FALSE(layer->isUiArrowShown());
     // Into the strip, and B again: the bait flies by the hole.
@@ -290,6 +298,30 @@ TEST_F(TutorialLevels, TheBaitLessonPointsAtTheBaitButtonAndTakesBWhereverTheHun
     runSeconds(1);
     EXPECT_TRUE(done(7)) << "throw it by the hole";
     EXPECT_FALSE(scene->getLevel()->_baits.empty());
+
+    // "Wait for the zombie to come out", waited where the bait was thrown,
+    // on the hole: the zombie never comes out under his eyes, and a tip on
+    // the screen sends him off the hole to where an arrow points.
+    const std::string stepAway = "僵尸看得见你就不会钻出来：离开洞口，到箭头那边等。";
+    const auto tipShown = [&] {
+        for (const SeenThing& thing : seenOnScreen(scene))
+            if (thing.kind == SeenThing::Kind::Tip && thing.text == stepAway) return true;
+        return false;
+    };
+    bool sentAway = false;
+    for (int i = 0; i < 5 * 60 && !sentAway; ++i) {
+        runFrames(1);
+        sentAway = tipShown();
+    }
+    EXPECT_TRUE(sentAway) << "he waited on the hole and nothing said to step away:\n" << seenText(seenOnScreen(scene));
+    EXPECT_FALSE(done(8)) << "nothing came out while he stood on the hole";
+    // Off to the left arrow's ground (from -500 to -200): the line ticks.
+    for (int i = 0; i < 80 && !done(8); ++i) {
+        const float before = scene->getPlayer()->getPositionX();
+        hold(scene, Controls::kAreaMoveLeft, 6);
+        if (before - scene->getPlayer()->getPositionX() < 3) walkJumping(scene, Controls::kAreaMoveLeft);
+    }
+    EXPECT_TRUE(done(8)) << "the walk to the arrow never ticked the waiting line";
 }
 
 // The first two levels played to their ends as a new player plays them:

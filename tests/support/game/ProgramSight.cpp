@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Label.h"
+#include "game/core/shell/TextContainer.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/hud/GameplayProgressBar.h"
 #include "game/level/play/CatchLevel.h"
@@ -53,6 +54,8 @@ const char* kindName(SeenThing::Kind kind) {
         return "awareness meter";
     case SeenThing::Kind::Animal:
         return "animal";
+    case SeenThing::Kind::Tip:
+        return "tip";
     }
     return "?";
 }
@@ -113,13 +116,22 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
         if (const auto* ship = dynamic_cast<const CageShip*>(node)) add(SeenThing::Kind::CageShip, ship);
         // A hole's ring and marks are its own children; the head peeking
         // from it stands on a container of the level's.
-        if (dynamic_cast<const SpawnPoint*>(node)) return add(SeenThing::Kind::Hole, node);
+        if (const auto* hole = dynamic_cast<const SpawnPoint*>(node)) {
+            // The face drawn down in it (over the level, in front) tells a
+            // zombie waiting there.
+            const Sprite* face = hole->icon.get();
+            const bool waiting = face && drawn(face) && face->getScaleX() > 0.01f;
+            return add(SeenThing::Kind::Hole, node, waiting ? "face" : "");
+        }
         if (dynamic_cast<const ZombieHead*>(node)) return add(SeenThing::Kind::HeadInHole, node);
         if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
             const SpriteFrame* frame = sprite->getSpriteFrame();
             if (frame && frame == noticeMark) return add(SeenThing::Kind::NoticeMark, node);
             if (frame && meterSteps.count(frame)) return add(SeenThing::Kind::AwarenessMeter, node);
         }
+        // A passing tip is its words over a dark plate of its own.
+        if (const auto* tip = dynamic_cast<const TextContainer*>(node); tip && tip->getChildByName(kTipPlateName))
+            return add(SeenThing::Kind::Tip, tip, tip->getText());
         if (const auto* controls = dynamic_cast<const Controls*>(node)) {
             const std::pair<const Node*, const char*> buttons[] = {{controls->getShootButton(), "fire"},
                                                                    {controls->getBaitSlotButton(), "bait"},
@@ -142,7 +154,9 @@ std::vector<SeenThing> seenInView(const Scene* scene, const Rect& view) {
     for (const SeenThing& thing : seen)
         if (thing.kind == SeenThing::Kind::Button) buttons.push_back(thing.box);
     for (SeenThing& thing : seen) {
-        if (thing.kind == SeenThing::Kind::Button || thing.kind == SeenThing::Kind::CounterText) continue;
+        if (thing.kind == SeenThing::Kind::Button || thing.kind == SeenThing::Kind::CounterText ||
+            thing.kind == SeenThing::Kind::Tip)
+            continue;
         constexpr int kGrid = 8;
         int covered = 0;
         for (int i = 0; i < kGrid; ++i)

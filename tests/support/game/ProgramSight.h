@@ -5,7 +5,8 @@
 // zombie, a head peeking from a hole, a bait, the hunter, the cage ship, the
 // cheer over a catch, a button, the zombie counter's text, the "!" a zombie
 // that noticed the hunter shows over its head and the meter that fills over
-// one that is noticing him, an animal of the level) with its box on the
+// one that is noticing him, an animal of the level, a passing tip on its dark
+// plate) with its box on the
 // screen. Only nodes
 // that are shown (they and all their ancestors visible, not faded out) and
 // whose drawn box meets the visible area count; nothing hidden, off the
@@ -37,12 +38,14 @@ struct SeenThing {
         CounterText,
         NoticeMark,
         AwarenessMeter,
-        Animal
+        Animal,
+        Tip
     };
     Kind kind;
     // The drawn box on the screen, in design points (y up), cut to the view.
     Rect box;
-    // The text shown, for the counter; which button, for a button.
+    // The text shown, for the counter and a tip; which button, for a button;
+    // "face" for a hole with the face of a waiting zombie drawn down in it.
     std::string text;
     // Where its foot stands in the level (the points the scenery scrolls
     // with, as a person places things against the ground); the foot on the
