@@ -403,22 +403,26 @@ bool ProfileTextScan::take(const char* bytes, size_t length) {
         // piece).
         if (_inTag) {
             // Most tags are a short name whose '>' is in the same piece, and
-            // not a declaration or comment ('?', '!'): read at once, counted
-            // in locals rather than byte by byte in the scan's members.
-            const char* const whole =
-                _tagLength == 0 && *at != '?' && *at != '!'
-                    ? static_cast<const char*>(std::memchr(at, '>', static_cast<size_t>(end - at)))
-                    : nullptr;
-            if (whole != nullptr) {
-                const size_t span = static_cast<size_t>(whole - at);
-                size_t quotes = 0, apostrophes = 0;
-                for (const char* p = at; p < whole; ++p) {
+            // not a declaration or comment ('?', '!'): read in one pass to
+            // the '>', counted in locals rather than in the scan's members
+            // (a tag is a few bytes: a call to find its end cost more).
+            const char* whole = nullptr;
+            size_t quotes = 0, apostrophes = 0;
+            if (_tagLength == 0 && *at != '?' && *at != '!') {
+                for (const char* p = at; p < end; ++p) {
                     const char c = *p;
+                    if (c == '>') {
+                        whole = p;
+                        break;
+                    }
                     // "<<" or "<key<": no XML holds that.
                     if (c == '<') return refuse(ProfileRefusal::Damaged);
                     quotes += c == '"' ? 1 : 0;
                     apostrophes += c == '\'' ? 1 : 0;
                 }
+            }
+            if (whole != nullptr) {
+                const size_t span = static_cast<size_t>(whole - at);
                 std::memcpy(_tag, at, std::min(span, sizeof(_tag)));
                 _tagLength = span;
                 if (span > 0) _tagLast = whole[-1];
@@ -496,7 +500,15 @@ bool ProfileTextScan::take(const char* bytes, size_t length) {
                 if (at >= end) break;
             }
         }
-        const char* tag = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+        // The next tag: most texts between tags are a few bytes, looked at
+        // here before a call searches a longer one.
+        const char* tag = at;
+        const char* const near = at + std::min<size_t>(32, static_cast<size_t>(end - at));
+        while (tag < near && *tag != '<') ++tag;
+        if (tag == end)
+            tag = nullptr;
+        else if (*tag != '<')
+            tag = static_cast<const char*>(std::memchr(tag, '<', static_cast<size_t>(end - tag)));
         const char* const textEnd = tag == nullptr ? end : tag;
         const size_t text = static_cast<size_t>(textEnd - at);
         _run += text;
