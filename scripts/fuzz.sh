@@ -21,6 +21,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for t in "$BUILD"/fuzz/fuzz_*; do targets+=("$(basename "$t")"); done
 fi
 RUNS="${FUZZ_RUNS:-1000000}"
+# Targets that write a file per input (the cookie file) write it to memory
+# when they can: written, renamed and removed on a busy disk, that target ran
+# 211 inputs a second (80 minutes for a million), in memory 1,580.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 status=0
 for t in "${targets[@]}"; do
   name="${t#fuzz_}"

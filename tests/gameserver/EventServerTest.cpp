@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -483,6 +484,35 @@ std::string exchange(uint16_t port, const std::string& request, milliseconds lim
 std::string postOf(const std::string& target, size_t bytes, char fill = 'U') {
     return "POST " + target + " HTTP/1.1\r\nConnection: close\r\nContent-Length: " + std::to_string(bytes) +
            "\r\n\r\n" + std::string(bytes, fill);
+}
+
+// A large body's request runs below the small ones on the processor (its
+// worker's nice value is raised by ServiceLimits::bulkNice), so that players'
+// small requests and the store's writer never wait for a core behind a few
+// uploads of megabytes; a small request runs at the server's own priority.
+TEST(EventServerTest, LargeBodiesRunBelowSmallRequestsOnTheProcessor) {
+    std::mutex seenMutex;
+    std::vector<std::pair<size_t, int>> seen; // body size, the worker's nice value
+    localhttp::ServiceLimits limits;
+    limits.bulkNice = 7;
+    localhttp::EventServer server(
+        [&](const localhttp::RecordedRequest& r) {
+            const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+            std::lock_guard<std::mutex> lock(seenMutex);
+            seen.emplace_back(r.body.size(), nice);
+            return localhttp::HttpReply::text(200, "OK", "");
+        },
+        limits);
+    ASSERT_TRUE(server.start());
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    for (size_t bytes : {size_t(10), size_t(1) << 20, size_t(100), size_t(3) << 20, size_t(64) << 10})
+        EXPECT_EQ(exchange(server.port(), postOf("/nice", bytes)), "HTTP/1.1 200 OK") << bytes;
+    std::lock_guard<std::mutex> lock(seenMutex);
+    ASSERT_EQ(seen.size(), 5u);
+    for (const auto& s : seen) {
+        const bool large = s.first > (64u << 10);
+        EXPECT_EQ(s.second, large ? std::min(own + 7, 19) : own) << s.first << " bytes";
+    }
 }
 
 // A reply's shared body counts against the memory budget once the handler

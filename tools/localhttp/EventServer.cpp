@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -1435,7 +1436,16 @@ bool EventServer::start(const std::string& address, uint16_t port) {
     d.outgoing.clear();
     d.running = true;
     for (unsigned i = 0; i < std::max(1u, d.limits.workers); ++i) d.workers.emplace_back([&d] { d.work(false); });
-    for (unsigned i = 0; i < std::max(1u, d.limits.bulkWorkers); ++i) d.workers.emplace_back([&d] { d.work(true); });
+    for (unsigned i = 0; i < std::max(1u, d.limits.bulkWorkers); ++i)
+        d.workers.emplace_back([&d] {
+            // A thread's own nice value (Linux keeps one per thread); a
+            // failure leaves it where it was, which only costs the others.
+            if (d.limits.bulkNice > 0) {
+                const auto self = static_cast<id_t>(::gettid());
+                (void)::setpriority(PRIO_PROCESS, self, ::getpriority(PRIO_PROCESS, self) + d.limits.bulkNice);
+            }
+            d.work(true);
+        });
     d.writerThread = std::thread([&d] {
         ::pthread_setname_np(::pthread_self(), "http-writer");
         d.writeLarge();

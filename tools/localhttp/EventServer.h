@@ -43,6 +43,12 @@ struct ServiceLimits {
     // goes back to the loop until its next bytes come: bodies that stall or
     // trickle never hold these workers from other peers' bodies.
     unsigned bulkWorkers = 4;
+    // How much lower than the rest of the server the workers of large bodies
+    // run on the processor (a nice value added to the thread's own): while a
+    // few players send megabytes, decoding and checking them takes what the
+    // processor has left after every small request and the store's writer,
+    // whose answers would otherwise wait for a core behind them.
+    int bulkNice = 10;
     // Bytes of request bodies and replies held across all connections: a
     // body that would pass it is answered 503 and its connection closed
     // (bodies up to 64 KB always pass, so small requests are never refused).

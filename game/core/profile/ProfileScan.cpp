@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace qm {
 
@@ -401,72 +402,113 @@ bool ProfileTextScan::take(const char* bytes, size_t length) {
         // The bytes of a tag, until its end (which may come in the next
         // piece).
         if (_inTag) {
-            // The first bytes of a tag say whether it is a declaration or a
-            // comment, which end only at "?>" or "-->" (the parser reads
-            // them so), or a character section (never in a profile).
-            while (at < end && _verbatim == 0 && _tagLength < 8 && *at != '>') {
-                const char c = *at++;
-                if (c == '<') return refuse(ProfileRefusal::Damaged);
-                _tag[_tagLength++] = c;
-                _tagLast = c;
-                _quotes += c == '"' ? 1 : 0;
-                _apostrophes += c == '\'' ? 1 : 0;
-                ++_run;
-                if (_tagLength == 1 && c == '?') _verbatim = '?';
-                if (_tagLength == 3 && _tag[0] == '!' && _tag[1] == '-' && _tag[2] == '-') _verbatim = '-';
-                if (_tagLength == 8 && _tag[0] == '!' && std::memcmp(_tag, "![CDATA[", 8) == 0)
-                    return refuse(ProfileRefusal::Damaged);
-                // A declaration or comment inside a key's or value's text
-                // splits it for the parser: no profile holds that.
-                if (_verbatim != 0 && _text != Text::None) return refuse(ProfileRefusal::Damaged);
-            }
-            if (_verbatim != 0) {
-                bool closed = false;
-                while (at < end && !closed) {
-                    const char c = *at++;
-                    closed = c == '>' && _tagLast == (_verbatim == '?' ? '?' : '-') &&
-                             (_verbatim == '?' ? _tagLength >= 2 : _tagBeforeLast == '-' && _tagLength >= 5);
-                    _tagBeforeLast = _tagLast;
-                    _tagLast = c;
-                    ++_tagLength;
-                    if (++_run > kMaxRun) return refuse(ProfileRefusal::TooLarge);
+            // Most tags are a short name whose '>' is in the same piece, and
+            // not a declaration or comment ('?', '!'): read in one pass to
+            // the '>', counted in locals rather than in the scan's members
+            // (a tag is a few bytes: a call to find its end cost more).
+            const char* whole = nullptr;
+            size_t quotes = 0, apostrophes = 0;
+            if (_tagLength == 0 && *at != '?' && *at != '!') {
+                for (const char* p = at; p < end; ++p) {
+                    const char c = *p;
+                    if (c == '>') {
+                        whole = p;
+                        break;
+                    }
+                    // "<<" or "<key<": no XML holds that.
+                    if (c == '<') return refuse(ProfileRefusal::Damaged);
+                    quotes += c == '"' ? 1 : 0;
+                    apostrophes += c == '\'' ? 1 : 0;
                 }
-                if (!closed) break;
-                // A node each.
+            }
+            if (whole != nullptr) {
+                const size_t span = static_cast<size_t>(whole - at);
+                std::memcpy(_tag, at, std::min(span, sizeof(_tag)));
+                _tagLength = span;
+                if (span > 0) _tagLast = whole[-1];
+                _run += span;
+                if (_run > kMaxRun) return refuse(ProfileRefusal::TooLarge);
+                if (quotes % 2 != 0 || apostrophes % 2 != 0) return refuse(ProfileRefusal::Damaged);
+                at = whole + 1;
                 _inTag = false;
-                _verbatim = 0;
-                if (++_tags > kMaxTags || ++_elements > kMaxElements) return refuse(ProfileRefusal::TooLarge);
-                continue;
+                if (!sortTag()) return false;
+                if (at >= end) break;
+            } else {
+                // The first bytes of a tag say whether it is a declaration or a
+                // comment, which end only at "?>" or "-->" (the parser reads
+                // them so), or a character section (never in a profile).
+                while (at < end && _verbatim == 0 && _tagLength < 8 && *at != '>') {
+                    const char c = *at++;
+                    if (c == '<') return refuse(ProfileRefusal::Damaged);
+                    _tag[_tagLength++] = c;
+                    _tagLast = c;
+                    _quotes += c == '"' ? 1 : 0;
+                    _apostrophes += c == '\'' ? 1 : 0;
+                    ++_run;
+                    if (_tagLength == 1 && c == '?') _verbatim = '?';
+                    if (_tagLength == 3 && _tag[0] == '!' && _tag[1] == '-' && _tag[2] == '-') _verbatim = '-';
+                    if (_tagLength == 8 && _tag[0] == '!' && std::memcmp(_tag, "![CDATA[", 8) == 0)
+                        return refuse(ProfileRefusal::Damaged);
+                    // A declaration or comment inside a key's or value's text
+                    // splits it for the parser: no profile holds that.
+                    if (_verbatim != 0 && _text != Text::None) return refuse(ProfileRefusal::Damaged);
+                }
+                if (_verbatim != 0) {
+                    bool closed = false;
+                    while (at < end && !closed) {
+                        const char c = *at++;
+                        closed = c == '>' && _tagLast == (_verbatim == '?' ? '?' : '-') &&
+                                 (_verbatim == '?' ? _tagLength >= 2 : _tagBeforeLast == '-' && _tagLength >= 5);
+                        _tagBeforeLast = _tagLast;
+                        _tagLast = c;
+                        ++_tagLength;
+                        if (++_run > kMaxRun) return refuse(ProfileRefusal::TooLarge);
+                    }
+                    if (!closed) break;
+                    // A node each.
+                    _inTag = false;
+                    _verbatim = 0;
+                    if (++_tags > kMaxTags || ++_elements > kMaxElements) return refuse(ProfileRefusal::TooLarge);
+                    continue;
+                }
+                if (at >= end) break;
+                // The rest of the tag, a byte at a time (a tag is a few bytes).
+                const char* spanEnd = at;
+                while (spanEnd < end && *spanEnd != '>') {
+                    const char c = *spanEnd;
+                    // "<<" or "<key<": no XML holds that.
+                    if (c == '<') return refuse(ProfileRefusal::Damaged);
+                    _quotes += c == '"' ? 1 : 0;
+                    _apostrophes += c == '\'' ? 1 : 0;
+                    const size_t i = static_cast<size_t>(spanEnd - at);
+                    if (_tagLength + i < sizeof(_tag)) _tag[_tagLength + i] = c;
+                    ++spanEnd;
+                }
+                const char* const close = spanEnd < end ? spanEnd : nullptr;
+                const size_t span = static_cast<size_t>(spanEnd - at);
+                _tagLength += span;
+                if (span > 0) _tagLast = spanEnd[-1];
+                _run += span;
+                if (_run > kMaxRun) return refuse(ProfileRefusal::TooLarge);
+                if (close == nullptr) break;
+                // A '>' inside an attribute's quotes: the parser reads on, the
+                // scan would not (no profile's tag holds one).
+                if (_quotes % 2 != 0 || _apostrophes % 2 != 0) return refuse(ProfileRefusal::Damaged);
+                at = close + 1;
+                _inTag = false;
+                if (!sortTag()) return false;
+                if (at >= end) break;
             }
-            if (at >= end) break;
-            // The rest of the tag, a byte at a time (a tag is a few bytes).
-            const char* spanEnd = at;
-            while (spanEnd < end && *spanEnd != '>') {
-                const char c = *spanEnd;
-                // "<<" or "<key<": no XML holds that.
-                if (c == '<') return refuse(ProfileRefusal::Damaged);
-                _quotes += c == '"' ? 1 : 0;
-                _apostrophes += c == '\'' ? 1 : 0;
-                const size_t i = static_cast<size_t>(spanEnd - at);
-                if (_tagLength + i < sizeof(_tag)) _tag[_tagLength + i] = c;
-                ++spanEnd;
-            }
-            const char* const close = spanEnd < end ? spanEnd : nullptr;
-            const size_t span = static_cast<size_t>(spanEnd - at);
-            _tagLength += span;
-            if (span > 0) _tagLast = spanEnd[-1];
-            _run += span;
-            if (_run > kMaxRun) return refuse(ProfileRefusal::TooLarge);
-            if (close == nullptr) break;
-            // A '>' inside an attribute's quotes: the parser reads on, the
-            // scan would not (no profile's tag holds one).
-            if (_quotes % 2 != 0 || _apostrophes % 2 != 0) return refuse(ProfileRefusal::Damaged);
-            at = close + 1;
-            _inTag = false;
-            if (!sortTag()) return false;
-            if (at >= end) break;
         }
-        const char* tag = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+        // The next tag: most texts between tags are a few bytes, looked at
+        // here before a call searches a longer one.
+        const char* tag = at;
+        const char* const near = at + std::min<size_t>(32, static_cast<size_t>(end - at));
+        while (tag < near && *tag != '<') ++tag;
+        if (tag == end)
+            tag = nullptr;
+        else if (*tag != '<')
+            tag = static_cast<const char*>(std::memchr(tag, '<', static_cast<size_t>(end - tag)));
         const char* const textEnd = tag == nullptr ? end : tag;
         const size_t text = static_cast<size_t>(textEnd - at);
         _run += text;
@@ -568,15 +610,18 @@ UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, s
         return refuse(ProfileRefusal::Damaged, std::to_string(packed.size()) + " bytes that are not Base64");
     }
     result.decoded = static_cast<size_t>(length);
+    const std::unique_ptr<unsigned char, void (*)(void*)> held(decoded, free);
     // The text is read as it comes: one that cannot be a profile within the
     // limits stops the unpacking there, before the rest of it is inflated
-    // and long before it is parsed.
+    // and long before it is parsed. Nothing of it is kept on this pass, so
+    // a refusal never pays for holding (and growing) megabytes of text; a
+    // text that passes is inflated once more for its reader.
     ProfileTextScan scan;
     bool overCap = false;
     bool ended = false; // the text ends at its NUL, as the parser reads it
     std::string scratch;
     const bool inflated = inflateStream(
-        decoded, static_cast<size_t>(length), std::numeric_limits<size_t>::max(), text != nullptr ? *text : scratch,
+        decoded, static_cast<size_t>(length), std::numeric_limits<size_t>::max(), scratch,
         [&](const char* piece, size_t size) {
             result.unpacked += size;
             overCap = result.unpacked > maxUnpacked;
@@ -586,8 +631,7 @@ UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, s
             ended = nul != nullptr;
             return scan.take(piece, ended ? static_cast<size_t>(nul - piece) : size);
         },
-        text != nullptr);
-    free(decoded);
+        false);
     const std::string after = " after " + std::to_string(result.unpacked) + " bytes unpacked";
     if (overCap) return refuse(ProfileRefusal::TooLarge, "its text is beyond the cap" + after);
     switch (scan.refusal()) {
@@ -604,6 +648,11 @@ UnpackedProfile unpackProfileText(const std::string& packed, size_t maxPacked, s
         return refuse(ProfileRefusal::Damaged, "its stream is damaged (" + std::to_string(length) + " bytes)");
     if (!scan.finish())
         return refuse(ProfileRefusal::Damaged, "it lacks a section a restore needs, or holds one of another kind");
+    if (text != nullptr) {
+        text->reserve(result.unpacked);
+        if (!inflateStream(decoded, static_cast<size_t>(length), result.unpacked, *text, nullptr, true))
+            return refuse(ProfileRefusal::Damaged, "its stream is damaged (" + std::to_string(length) + " bytes)");
+    }
     return result;
 }
 
