@@ -105,14 +105,14 @@ std::string leftObjects() {
     for (gx::Ref* object : objects) {
         auto* node = dynamic_cast<gx::Node*>(object);
         if (!node || node->getParent() || shown == 8) continue;
-        text += " " + describe(object) + " with " + std::to_string(treeSize(node) - 1) + " below,";
+        text += (shown ? ", " : " ") + describe(object) + " with " + std::to_string(treeSize(node) - 1) + " below";
         ++shown;
     }
-    text += " oldest others:";
+    text += "; oldest others:";
     shown = 0;
     for (gx::Ref* object : objects) {
         if (dynamic_cast<gx::Node*>(object) || shown == 8) continue;
-        text += " " + describe(object);
+        text += (shown ? ", " : " ") + describe(object);
         ++shown;
     }
     return text;
