@@ -27,7 +27,8 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
     if (result != 0) {
         const int reason = errno;
         close(fd);
-        if (reason == EWOULDBLOCK)
+        _heldElsewhere = reason == EWOULDBLOCK;
+        if (_heldElsewhere)
             error = "the game is already running with the data folder " + folder +
                     "; close it first, or start this copy with another --data-dir";
         else

@@ -23,7 +23,10 @@ public:
     // process holds it (`error` says so) or the lock file cannot be opened.
     bool acquire(const std::string& folder, std::string& error);
     bool held() const { return _fd >= 0; }
+    // The last acquire failed because another process holds the lock.
+    bool heldElsewhere() const { return _heldElsewhere; }
 
 private:
     int _fd = -1;
+    bool _heldElsewhere = false;
 };

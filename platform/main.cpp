@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ResourceReport.h"
+#include "engine/files/FileUtilsLinux.h"
 #include "engine/scene/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GLView.h"
@@ -17,13 +18,12 @@
 #include "engine/platform/linux/InputLinux.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/Device.h"
+#include "game/core/shell/TextContainer.h"
 #include "game/scenes/shell/AppDelegate.h"
 #include "platform/AppController.h"
 #include "platform/DataFolderLock.h"
+#include "platform/FolderInUseDialog.h"
 #include "platform/ProgramStartup.h"
-
-// The message box only: SDL.h would rename main.
-#include <SDL2/SDL_messagebox.h>
 
 namespace {
 
@@ -93,10 +93,17 @@ int main(int argc, char** argv) {
     DataFolderLock dataLock;
     std::string lockError;
     if (dataFolder.empty() || !gx::Device::createDirectories(dataFolder) || !dataLock.acquire(dataFolder, lockError)) {
+        const bool inUse = dataLock.heldElsewhere();
         if (lockError.empty()) lockError = "no data folder (set --data-dir)";
         std::fprintf(stderr, "game: %s\n", lockError.c_str());
-        if (!options.headless && !gx::GLViewImpl::isHeadlessRequested())
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Zombie Hunt", lockError.c_str(), nullptr);
+        if (!options.headless && !gx::GLViewImpl::isHeadlessRequested()) {
+            // Told in the game's words, drawn with its font: only its
+            // resources are read, nothing of the data folder.
+            if (!options.resources.empty()) gx::FileUtilsLinux::setResourceRoot(options.resources);
+            if (!showFolderInUseDialog(folderInUseTexts(inUse, dataFolder),
+                                       gx::FileUtilsLinux::getResourceRoot() + TextContainer::kFontFile))
+                std::fprintf(stderr, "game: no window to say so could be opened\n");
+        }
         return 1;
     }
 

@@ -9,25 +9,26 @@
 #    resident memory (VmRSS), the peak so far (VmHWM), what of it the
 #    program's files map, the heap in use, the heap's free blocks, the large
 #    blocks mapped apart, the textures the texture cache holds and the GL
-#    program states; the last line's peak is the session's. The test process
-#    holds the test program and the local game server too: the first line
-#    gives its resident memory before the game starts.
-# 2. The game program itself (the Release build, build/release) runs headless
-#    straight into a level of each area (2, 29, 93, 125, 66) for FRAMES frames
-#    (default 900), and from its first start on a new data folder; each line is that process's own peak
-#    (VmHWM), read from /proc while it runs. With the window session of 3.
-#    the same runs follow in the program's own window on its X server: the
-#    game's process alone, every frame drawn and shown as a player has it.
-# 3. The session of 1. again in the program's own window on an X server
-#    (Xvfb when no display is set), every frame drawn, its rounds repeated for
-#    MINUTES of play (default 30; WINDOW=0 skips it).
-# Every peak, the sessions' and the program's, must stay under LIMIT_MB
-# (default 300): the script fails past it.
+#    program states. The test process holds the test program and the local
+#    game server too: the first line gives its resident memory before the
+#    game starts, and the game's share of the peak is the peak less that.
+#    (TEST_SESSION=0 skips it.)
+# 2. A player's session of the game program itself, in its own window, for
+#    MINUTES of play (default 30; WINDOW=0 skips it): see below.
+# 3. The game program itself runs headless straight into a level of each
+#    area (2, 29, 93, 125, 66) for FRAMES frames (default 900), and from its
+#    first start on a new data folder; then the same runs in its window. Each
+#    line is that process's own peak (VmHWM), read from /proc while it runs.
+#    (PROGRAM_PEAKS=0 skips them.)
+# Every peak, the game's share of the test session's and the program's own,
+# must stay under LIMIT_MB (default 300): the script fails past it, once
+# every figure has been measured.
 #   scripts/memory-session.sh [REPORT_FILE]
-# REPORT_FILE (default build/test/memory-session.txt) gets the table, the
+# REPORT_FILE (default build/test/memory-session.txt) gets the tables, the
 # cache's textures at each step and the program's peaks. Uses the test build
 # (BUILD_DIR, default build/test) and the release build (RELEASE_DIR, default
-# build/release), both built here.
+# build/release), both built here; GAME names another build's program to
+# measure instead.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 BUILD="${BUILD_DIR:-$ROOT/build/test}"
@@ -36,8 +37,10 @@ REPORT="${1:-$BUILD/memory-session.txt}"
 FRAMES="${FRAMES:-900}"
 MINUTES="${MINUTES:-30}"
 LIMIT_MB="${LIMIT_MB:-300}"
-configure "$BUILD" Test
-cmake --build "$BUILD" -j"${GX_JOBS:-3}" --target test_game_program
+if [ "${TEST_SESSION:-1}" = "1" ]; then
+  configure "$BUILD" Test
+  cmake --build "$BUILD" -j"${GX_JOBS:-3}" --target test_game_program
+fi
 session() { # session REPORT [ENV...]: the MemorySession cases, their table in REPORT
   local report="$1"
   shift
@@ -51,11 +54,27 @@ session() { # session REPORT [ENV...]: the MemorySession cases, their table in R
 # A session past the limit (or failing otherwise) fails the script at the
 # end, after every figure has been measured.
 failed=0
-session "$REPORT"
+[ "${TEST_SESSION:-1}" = "1" ] && session "$REPORT"
 
-# 3. The same session in a window, as a player has it: the program's own SDL
-#    window on an X server (Xvfb when there is no display; WINDOW=0 skips
-#    it), every frame drawn and shown.
+# 2. A player's session of the game program itself (the Release build), in
+#    its own window on an X server (Xvfb when no display is set; WINDOW=0
+#    skips it), one process for MINUTES of play, acted on only as a player
+#    acts, through xdotool's keys and clicks, on a new player's data folder.
+#    The program starts straight into level FIRST_LEVEL (default 66, the
+#    lagoon, the largest sheets); each level is played with the keys (run
+#    right, jump, shoot, bait, catch), paused and left for the world map by
+#    the pause menu's button; on the map its talk is tapped through, the
+#    droid that shows its find (its red ribbon, found in a screenshot of the
+#    window by scripts/find-ribbon.py) is tapped and its popup's button
+#    starts the next hunt. A level that ends before its pause leads to the
+#    kiosk instead: the player closes the window and starts the program
+#    again on the same data folder, into the next area's level. Each
+#    process's VmHWM is read from /proc while it runs; REPORT_FILE.player
+#    logs each step with the resident memory then.
+#    Everything the program wrote on its standard output is kept
+#    (REPORT_FILE.stdout): the player asked for nothing, so a line there
+#    fails the script, as a peak past LIMIT_MB or a session that never got
+#    back into a level does.
 if [ "${WINDOW:-1}" = "1" ]; then
   display="${DISPLAY:-}"
   xvfb_pid=""
@@ -69,26 +88,153 @@ if [ "${WINDOW:-1}" = "1" ]; then
     trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null' EXIT
     sleep 1
   fi
-  echo "in a window (DISPLAY $display):"
-  # SDL's window context through EGL, as the test's own (headless EGL)
-  # context is: a GLX context made current beside it is refused.
-  GX_CASE_TIMEOUT=$((MINUTES * 60 + 1200)) session "$REPORT.window" DISPLAY="$display" SDL_VIDEO_X11_FORCE_EGL=1 \
-    GX_TEST_WINDOW=1 GX_TEST_DRAW_EVERY=1 GX_MEMORY_MINUTES="$MINUTES"
-  [ -f "$REPORT.window" ] && cat "$REPORT.window" >> "$REPORT"
+  for tool in xdotool import; do
+    command -v "$tool" > /dev/null || { echo "memory-session: no $tool (scripts/setup.sh installs it)" >&2; exit 1; }
+  done
 fi
 
-# The program's own peak: VmHWM of the game process, polled until it ends.
-configure "$RELEASE" Release
-cmake --build "$RELEASE" -j"${GX_JOBS:-3}" --target game
+# GAME names another build's program (its resources beside it) to measure
+# instead of the one built here.
+if [ -z "${GAME:-}" ]; then
+  configure "$RELEASE" Release
+  cmake --build "$RELEASE" -j"${GX_JOBS:-3}" --target game
+  GAME="$RELEASE/game"
+fi
+
+# Positions in the window at its default 1136x640: the pause menu's "leave
+# the level" button, the droid popup's start button, a clear spot of the map
+# (its talk is tapped through there), and the droid's body below its ribbon.
+LEAVE_AT="433 538"
+START_AT="568 550"
+CLEAR_AT="568 260"
+DROID_BELOW_RIBBON=75
+
+# kB of a /proc/PID/status field.
+status_kb() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status" 2> /dev/null || true; }
+
+player_session() { # player_session: the table of steps
+  local data pid window start sitting_start sitting=0 hunts=0 longest=0 peak xy first
+  local levels=("${FIRST_LEVEL:-66}" 2 29 93 125)
+  data="$(mktemp -d)"
+  export DISPLAY="$display"
+  : > "$REPORT.stdout"
+  : > "$REPORT.stderr"
+  start=$SECONDS
+  step() { printf '%7d  %-34s %9.1f %9.1f\n' $((SECONDS - start)) "$1" "$(echo "0$(status_kb "$pid" VmRSS) / 1024" | bc -l)" \
+    "$(echo "0$(status_kb "$pid" VmHWM) / 1024" | bc -l)"; }
+  at() { xdotool mousemove --window "$window" $1; }
+  printf '%7s  %-34s %9s %9s\n' "second" "step" "RSS MB" "peak MB"
+  # A sitting: one process, from its start in a level for as long as the
+  # player finds the way from the map back into a level. A level that ended
+  # before its pause (its zombies caught or gone) leads to its results and
+  # the kiosk instead: the player then closes the window and starts the
+  # program again on the same data, in the next area's level.
+  while [ $SECONDS -lt $((start + MINUTES * 60)) ]; do
+    first="${levels[sitting % ${#levels[@]}]}"
+    sitting=$((sitting + 1))
+    SDL_VIDEO_X11_FORCE_EGL=1 "$GAME" --data-dir "$data" --level "$first" >> "$REPORT.stdout" 2>> "$REPORT.stderr" &
+    pid=$!
+    sitting_start=$SECONDS
+    (
+      while kill -0 "$pid" 2> /dev/null; do
+        value="$(status_kb "$pid" VmHWM)"
+        [ -n "$value" ] && echo "$value" > "$REPORT.peak.$sitting"
+        sleep 0.2
+      done
+    ) &
+    window="$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" 2> /dev/null | head -1 || true)"
+    if [ -z "$window" ]; then
+      echo "memory-session: the program opened no window" >&2
+      kill -TERM "$pid" 2> /dev/null || true
+      break
+    fi
+    step "sitting $sitting: level $first"
+    while [ $SECONDS -lt $((start + MINUTES * 60)) ] && kill -0 "$pid" 2> /dev/null; do
+      # The level: loaded, played, paused and left for the map. (The keys
+      # go where the pointer is: no window manager gives the focus.)
+      at "$CLEAR_AT"
+      sleep "${LOAD_SECONDS:-12}"
+      step "level"
+      local until=$((SECONDS + ${PLAY_SECONDS:-30}))
+      while [ $SECONDS -lt $until ] && kill -0 "$pid" 2> /dev/null; do
+        xdotool keydown d
+        sleep 1.2
+        xdotool key space
+        sleep 0.4
+        xdotool keyup d key f
+        sleep 0.5
+        xdotool key b key j
+        sleep 0.5
+      done
+      step "level played"
+      xdotool key p
+      sleep 2
+      at "$LEAVE_AT" && xdotool click 1
+      sleep "${MAP_SECONDS:-10}"
+      step "map"
+      # Its talk tapped through, then the droid with its find.
+      for _ in 1 2 3 4 5 6; do
+        at "$CLEAR_AT" && xdotool click 1
+        sleep 1.5
+      done
+      xy=""
+      for _ in $(seq 1 10); do
+        xy="$(import -display "$display" -window "$window" -depth 8 ppm:- 2> /dev/null |
+          python3 "$ROOT/scripts/find-ribbon.py" || true)"
+        [ -n "$xy" ] && break
+        sleep 2
+      done
+      if [ -z "$xy" ]; then
+        step "no droid with its find: closed"
+        break
+      fi
+      set -- $xy
+      at "$1 $(($2 + DROID_BELOW_RIBBON))" && xdotool click 1
+      sleep 2
+      at "$START_AT" && xdotool click 1
+      hunts=$((hunts + 1))
+      step "hunt $hunts started"
+    done
+    kill -TERM "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    sleep 0.5
+    [ $((SECONDS - sitting_start)) -gt "$longest" ] && longest=$((SECONDS - sitting_start))
+  done
+  rm -rf "$data"
+  peak="$(cat "$REPORT".peak.* 2> /dev/null | sort -n | tail -1)"
+  rm -f "$REPORT".peak.*
+  echo "hunts started from the map: $hunts, in $sitting sittings (the longest $longest seconds)"
+  [ "$hunts" -gt 0 ] || echo "memory-session: the player never got back into a level" >&2
+  printf 'player session peak: %.1f MB over %d seconds\n' "$(echo "0$peak / 1024" | bc -l)" $((SECONDS - start))
+}
+
+if [ "${WINDOW:-1}" = "1" ]; then
+  echo "a player's session of the game program, in its window (DISPLAY $display), $MINUTES minutes:"
+  player_session | tee "$REPORT.player"
+  grep -q '^hunts started from the map: [1-9]' "$REPORT.player" || failed=1
+  awk -v limit="$LIMIT_MB" '/^player session peak:/ { exit $4 + 0 > limit }' "$REPORT.player" ||
+    { echo "memory-session: the player session's peak is over $LIMIT_MB MB" >&2; failed=1; }
+  lines=$(wc -l < "$REPORT.stdout")
+  echo "lines the program printed on its standard output: $lines"
+  if [ "$lines" -gt 0 ]; then
+    sed 's/^\[[^]]*\] //' "$REPORT.stdout" | sort | uniq -c | sort -rn | head -20 >&2
+    echo "memory-session: the program printed on its standard output what the player did not ask for" >&2
+    failed=1
+  fi
+  { echo; cat "$REPORT.player"; } >> "$REPORT"
+fi
+
+# The program's own peak in each kind of scene: VmHWM of the game process,
+# polled until it ends.
 program_peak() { # program_peak LABEL ARGS... (in a window on $window_display when it is set)
   local label="$1" data pid peak=0 value
   shift
   data="$(mktemp -d)"
   if [ -n "${window_display:-}" ]; then
-    DISPLAY="$window_display" SDL_VIDEO_X11_FORCE_EGL=1 "$RELEASE/game" --data-dir "$data" --frames "$FRAMES" "$@" \
+    DISPLAY="$window_display" SDL_VIDEO_X11_FORCE_EGL=1 "$GAME" --data-dir "$data" --frames "$FRAMES" "$@" \
       > /dev/null 2>&1 &
   else
-    GX_HEADLESS=1 "$RELEASE/game" --headless --data-dir "$data" --frames "$FRAMES" "$@" > /dev/null 2>&1 &
+    GX_HEADLESS=1 "$GAME" --headless --data-dir "$data" --frames "$FRAMES" "$@" > /dev/null 2>&1 &
   fi
   pid=$!
   while kill -0 "$pid" 2> /dev/null; do
@@ -106,6 +252,7 @@ program_peaks() { # program_peaks TITLE
   program_peak "first start"
   for level in 2 29 93 125 66; do program_peak "level $level" --level "$level"; done
 }
+[ "${PROGRAM_PEAKS:-1}" = "1" ] || exit "$failed"
 window_display=""
 program_peaks "game program" | tee -a "$REPORT"
 if [ -n "${display:-}" ]; then

@@ -12,8 +12,9 @@ PACKAGES=(
   libeatmydata1
   # the art's contact sheets (scripts/contact-sheets.py)
   python3-pil
-  # the memory session's run in a window (scripts/memory-session.sh)
-  xvfb
+  # the memory session's run in a window, played through keys and clicks and
+  # read from screenshots of the window (scripts/memory-session.sh)
+  xvfb xdotool imagemagick
   # libraries
   libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri
   libbox2d-dev libtinyxml2-dev nlohmann-json3-dev

@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "ServerRoutes.h"
 
+#include "tests/gameserver/GameRequestBodies.h"
 #include "tools/gameserver/GameServer.h"
 
 #include <arpa/inet.h>
@@ -140,29 +141,12 @@ Server& server() {
             std::abort();
         }
         made->connection = std::make_unique<Connection>(made->server->port());
-        const json session = {{"accessToken", ""},
-                              {"facebookToken", nullptr},
-                              {"userData",
-                               {{"deviceId", "fuzz"},
-                                {"deviceName", "linux"},
-                                {"deviceOS", "linux"},
-                                {"deviceModel", "pc"},
-                                {"versionString", "4.4.0"},
-                                {"parseInstallationId", nullptr},
-                                {"clientPlatform", 2},
-                                {"gameId", "0001"}}},
-                              {"sessionToken", ""}};
-        const Reply r = made->connection->post("newSession", session.dump(), "application/json");
+        const Reply r = made->connection->post("newSession", gx::test::newSessionBody().dump(), "application/json");
         const json reply = json::parse(r.body, nullptr, false);
         made->token = reply.is_object() ? reply.value("sessionToken", "") : "";
-        const json account = {{"sessionToken", made->token},
-                              {"gameId", "0001"},
-                              {"jewel_nums", 100},
-                              {"perfect_nums", 0},
-                              {"cum_consume", 0},
-                              {"cum_charge", 0},
-                              {"designation_ids", json::array()},
-                              {"event_ids", json::array()}};
+        json account = gx::test::newAccountBody(100);
+        account["sessionToken"] = made->token;
+        account["gameId"] = "0001";
         (void)made->connection->post("account/new", account.dump(), "application/json");
         std::atexit([] {
             Server& s = server();

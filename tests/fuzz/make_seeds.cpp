@@ -15,6 +15,7 @@
 #include "ServerRoutes.h"
 
 #include "files/BinaryPlistBuilder.h"
+#include "gameserver/GameRequestBodies.h"
 #include "renderer/ImageTestSupport.h"
 
 #include <minizip/zip.h>
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using gx::test::Bytes;
@@ -303,25 +305,25 @@ void cookieSeeds() {
 }
 
 // The bodies the game sends its server, as the server tests send them.
-const char* const kRequestBodies[][2] = {
-    {"newSession", R"({"accessToken":"","facebookToken":null,"sessionToken":"","userData":{"clientPlatform":2,)"
-                   R"("deviceId":"device-1","deviceModel":"pc","deviceName":"linux","deviceOS":"linux",)"
-                   R"("gameId":"0001","parseInstallationId":null,"versionString":"4.4.0"}})"},
-    {"account/new", R"({"cum_charge":60,"cum_consume":0,"designation_ids":["designation0002","bogus"],)"
-                    R"("event_ids":["event0019"],"jewel_nums":1000,"monthly_card":{"buy_dt":"20261225",)"
-                    R"("buy_ts":"000000000","last_accept_dt":"","status":"10"},"perfect_nums":7})"},
-    {"bind", R"({"email":"player@example.com","password":"0123456789ABCDEF0123456789ABCDEF","udid":"device-1"})"},
-    {"profile/download", R"({"device_udid":"device-1"})"},
-    {"product/buy", R"({"order_id":"order-1","product_id":"product0001"})"},
-    {"account/jewelConsume", R"({"jewel_nums":2,"order_id":"order-2"})"},
-    {"product/orderQuery", R"({"order_id":"order-1"})"},
-    {"piece/get", R"({"piece_id":"piece0001","piece_nums":4})"},
-    {"piece/exchange", R"({"piece_id":"piece0001"})"},
-    {"event/finish", R"({"event_id":"event0019"})"},
-    {"designation/finish", R"({"designation_id":"designation0002"})"},
-    {"boss/XChallenge", R"({"map_index":1})"},
-    {"sysTime", R"({})"},
-};
+std::vector<std::pair<std::string, std::string>> requestBodies() {
+    return {
+        {"newSession", gx::test::newSessionBody().dump()},
+        {"account/new", R"({"cum_charge":60,"cum_consume":0,"designation_ids":["designation0002","bogus"],)"
+                        R"("event_ids":["event0019"],"jewel_nums":1000,"monthly_card":{"buy_dt":"20261225",)"
+                        R"("buy_ts":"000000000","last_accept_dt":"","status":"10"},"perfect_nums":7})"},
+        {"bind", R"({"email":"player@example.com","password":"0123456789ABCDEF0123456789ABCDEF","udid":"device-1"})"},
+        {"profile/download", R"({"device_udid":"device-1"})"},
+        {"product/buy", R"({"order_id":"order-1","product_id":"product0001"})"},
+        {"account/jewelConsume", R"({"jewel_nums":2,"order_id":"order-2"})"},
+        {"product/orderQuery", R"({"order_id":"order-1"})"},
+        {"piece/get", R"({"piece_id":"piece0001","piece_nums":4})"},
+        {"piece/exchange", R"({"piece_id":"piece0001"})"},
+        {"event/finish", R"({"event_id":"event0019"})"},
+        {"designation/finish", R"({"designation_id":"designation0002"})"},
+        {"boss/XChallenge", R"({"map_index":1})"},
+        {"sysTime", R"({})"},
+    };
+}
 
 // A profile text as the game prints one: the two sections a restore needs
 // and `body` beside them.
@@ -336,10 +338,11 @@ std::string profileText(const std::string& body) {
 void serverSeeds() {
     const std::string upload = R"({"profile":")" + qm::packProfileText(profileText("")) + R"(","udid":"device-1"})";
     int n = 0;
-    for (const auto& body : kRequestBodies) {
-        const std::string text = body[1];
+    const auto bodies = requestBodies();
+    for (const auto& body : bodies) {
+        const std::string& text = body.second;
         put("server_request", "request-" + std::to_string(n) + ".bin",
-            std::string(1, static_cast<char>(n)) + "POST /" + body[0] +
+            std::string(1, static_cast<char>(n)) + "POST /" + body.first +
                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
                 std::to_string(text.size()) + "\r\n\r\n" + text);
         ++n;
@@ -357,9 +360,9 @@ void serverSeeds() {
     // The routes: the first byte names the route (its place in the target's
     // list), the rest is the body.
     const auto routeIndex = gx::fuzz::serverRouteIndex;
-    for (const auto& body : kRequestBodies)
-        put("server_routes", "route-" + std::to_string(static_cast<int>(routeIndex(body[0]))) + ".bin",
-            std::string(1, routeIndex(body[0])) + body[1]);
+    for (const auto& body : bodies)
+        put("server_routes", "route-" + std::to_string(static_cast<int>(routeIndex(body.first))) + ".bin",
+            std::string(1, routeIndex(body.first)) + body.second);
     put("server_routes", "profile-upload.bin", std::string(1, routeIndex("profile/upload")) + upload);
     put("server_routes", "leaderboard.bin",
         std::string(1, routeIndex("leaderboard")) + "player=p1&score=5&nonce=1.0&hash=ABCDEF01");

@@ -156,33 +156,6 @@ json stateOnDisk(const std::string& statePath) {
     return state;
 }
 
-json newSessionBody(const std::string& accessToken) {
-    return {{"accessToken", accessToken},
-            {"facebookToken", nullptr},
-            {"userData",
-             {{"deviceId", "device-1"},
-              {"deviceName", "linux"},
-              {"deviceOS", "linux"},
-              {"deviceModel", "pc"},
-              {"versionString", "4.4.0"},
-              {"parseInstallationId", nullptr},
-              {"clientPlatform", 2},
-              {"gameId", "0001"}}},
-            {"sessionToken", ""}};
-}
-
-json newAccountBody(long long jewels, bool monthlyCard) {
-    json body = {{"jewel_nums", jewels},
-                 {"perfect_nums", 0},
-                 {"cum_consume", 0},
-                 {"cum_charge", 0},
-                 {"designation_ids", json::array()},
-                 {"event_ids", json::array()}};
-    if (monthlyCard)
-        body["monthly_card"] = {{"status", "00"}, {"buy_dt", ""}, {"buy_ts", "000000000"}, {"last_accept_dt", ""}};
-    return body;
-}
-
 std::string leaderboardForm(const std::string& player, const std::string& score, const std::string& nonce) {
     return "player=" + player + "&score=" + score + "&nonce=" + nonce +
            "&hash=" + gameserver::leaderboardDigest(player, score, nonce, gameserver::kDefaultLeaderboardSalt);

@@ -2,6 +2,7 @@
 // A game server started in a temporary folder and a small libcurl client
 // that talks to it over loopback, shared by the game server tests.
 
+#include "gameserver/GameRequestBodies.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/SampleProfile.h"
 
@@ -37,15 +38,6 @@ int connectTo(uint16_t port, const char* from = nullptr);
 // writes, with each account's orders in it ("orders"). Null when the
 // database cannot be read.
 nlohmann::json stateOnDisk(const std::string& statePath);
-
-// The body of a "newSession" request from the game on a Linux machine; an
-// empty access token asks for a new account.
-nlohmann::json newSessionBody(const std::string& accessToken = std::string());
-
-// What a new player's game sends to "account/new": these jewels, nothing
-// spent or charged, no designations or events; with `monthlyCard`, also the
-// record of a monthly card never bought.
-nlohmann::json newAccountBody(long long jewels, bool monthlyCard = false);
 
 // A "/leaderboard" form: the score with its nonce, signed with the default
 // salt as the game signs it.

@@ -328,6 +328,11 @@ TEST_P(StoreTest, ALargeProfileIsWrittenApartFromItsRowAndReadBackWhole) {
     EXPECT_FALSE(storeProfile(second, true));
     EXPECT_TRUE(stored() == first) << "an undone write replaced the profile";
     ASSERT_TRUE(storeProfile(second, false));
+    // PostgreSQL keeps a large profile in parts: those of the one replaced
+    // go once the write is answered.
+    const bool inParts = std::string(store->engine()) == "postgresql";
+    EXPECT_EQ(home->value("SELECT count(DISTINCT file) FROM profile_parts"), inParts ? "1" : "0")
+        << "parts of the replaced profile stayed";
     reopen();
     EXPECT_TRUE(stored() == second);
     EXPECT_EQ(profileBytes(), static_cast<long long>(second.size()) - 2);
@@ -339,6 +344,12 @@ TEST_P(StoreTest, ALargeProfileIsWrittenApartFromItsRowAndReadBackWhole) {
         });
     }));
     EXPECT_EQ(walked, 1);
+    // A small profile in the row, in place of one in parts.
+    const std::string small = "\"small\"";
+    ASSERT_TRUE(storeProfile(small, false));
+    EXPECT_TRUE(stored() == small);
+    EXPECT_EQ(home->value("SELECT count(*) FROM profile_parts"), "0") << "parts of the replaced profile stayed";
+    ASSERT_TRUE(storeProfile(second, false));
     ASSERT_TRUE(write([](Transaction& t) { return t.removeUser("u"); }));
     EXPECT_FALSE(stored());
     EXPECT_EQ(profileBytes(), 0);

@@ -1068,6 +1068,14 @@ bool GameServer::start(std::string* error) {
         d.closeStore();
         return failed(nameStoreFailure(d.options, why).line);
     }
+    {
+        store::Store::CounterLimits limits;
+        limits.users = d.rules.limits.users;
+        limits.profileBytes = d.rules.limits.profileBytes;
+        limits.stateBytes = d.rules.limits.stateBytes - kStateReserveBytes;
+        limits.leaderboardEntries = d.rules.limits.leaderboardEntries;
+        d.db->setCounterLimits(limits);
+    }
     d.running = true;
     d.ready = true;
     return true;

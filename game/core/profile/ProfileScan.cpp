@@ -24,7 +24,7 @@ const char* const kRequiredProfileSections[2] = {"dkkkvdnhgjtd", "kfkjbnn44gfkj"
 
 namespace {
 
-bool isBlank(char c) {
+inline bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r';
 }
 
@@ -77,6 +77,48 @@ char referenceChar(const std::string& entity) {
         return code < 0x80 ? static_cast<char>(code) : 'x';
     }
     return 0;
+}
+
+// The elements of a property list, by the name of a tag.
+enum class Element { Other, Dict, Array, Plist, Key, String, Integer, Real, True, False };
+
+Element elementNamed(const char* name, size_t length) {
+    // A few bytes each: compared here, not through a call per word.
+    auto is = [&](const char* word) {
+        for (size_t i = 0; i < length; ++i)
+            if (name[i] != word[i]) return false;
+        return true;
+    };
+    switch (length) {
+    case 3:
+        return is("key") ? Element::Key : Element::Other;
+    case 4:
+        return is("dict") ? Element::Dict : is("real") ? Element::Real : is("true") ? Element::True : Element::Other;
+    case 5:
+        return is("array")   ? Element::Array
+               : is("plist") ? Element::Plist
+               : is("false") ? Element::False
+                             : Element::Other;
+    case 6:
+        return is("string") ? Element::String : Element::Other;
+    case 7:
+        return is("integer") ? Element::Integer : Element::Other;
+    default:
+        return Element::Other;
+    }
+}
+
+// The bytes of a real as the printer writes it ("%.7f"), without printing
+// it: a sign, the integer part and seven decimals. Only a fraction so near
+// the next integer that the rounding may carry into it is printed.
+size_t realBytes(double value) {
+    const double magnitude = std::fabs(value);
+    const double whole = std::floor(magnitude);
+    if (magnitude - whole > 0.9999999) {
+        char digits[64];
+        return static_cast<size_t>(std::max(std::snprintf(digits, sizeof(digits), "%.7f", value), 0));
+    }
+    return (std::signbit(value) ? 1 : 0) + integerBytes(static_cast<long long>(whole)) + 1 + 7;
 }
 
 // The longest reference the parser decodes ("&#x10FFFF;" and the like).
@@ -150,10 +192,18 @@ bool ProfileTextScan::takeText(const char* at, size_t length) {
             }
             continue;
         }
-        const char* amp = static_cast<const char*>(std::memchr(at, '&', static_cast<size_t>(end - at)));
-        const char* const plainEnd = amp == nullptr ? end : amp;
+        // The run up to a reference, and whether it holds a NUL or a '>'
+        // (counted a byte at a time): one pass, as most texts are a few
+        // bytes long.
+        const char* plainEnd = at;
+        bool plain = !_textEnded;
+        while (plainEnd < end && *plainEnd != '&') {
+            plain = plain && *plainEnd != '\0' && *plainEnd != '>';
+            ++plainEnd;
+        }
+        const char* const amp = plainEnd < end ? plainEnd : nullptr;
         const size_t n = static_cast<size_t>(plainEnd - at);
-        if (!_textEnded && std::memchr(at, '\0', n) == nullptr && std::memchr(at, '>', n) == nullptr) {
+        if (plain) {
             // A plain run: counted at once.
             _textBytes += n;
             _textPrinted += n;
@@ -209,9 +259,7 @@ bool ProfileTextScan::endText() {
         // one of its own, and converting such a value is undefined.
         if (!std::isfinite(value) || std::fabs(value) > kMaxProfileRealMagnitude)
             return refuse(ProfileRefusal::Damaged);
-        char digits[64];
-        const int length = std::snprintf(digits, sizeof(digits), "%.7f", value);
-        printed = print(at + 6 + static_cast<size_t>(std::max(length, 0)) + 7 + 1);
+        printed = print(at + 6 + realBytes(value) + 7 + 1);
         _storeValue = false;
         break;
     }
@@ -235,16 +283,14 @@ bool ProfileTextScan::sortTag() {
     const char* const name = _tag + (endTag ? 1 : 0);
     size_t nameLength = 0;
     while (name + nameLength < _tag + kept && !isBlank(name[nameLength]) && name[nameLength] != '/') ++nameLength;
-    auto is = [&](const char* word) {
-        return nameLength == std::strlen(word) && std::memcmp(name, word, nameLength) == 0;
-    };
-    const bool dict = is("dict");
-    const bool table = dict || is("array");
+    const Element element = elementNamed(name, nameLength);
+    auto is = [&](Element e) { return element == e; };
+    const bool dict = is(Element::Dict);
+    const bool table = dict || is(Element::Array);
     // Only the elements of a property list (and a document type): another
     // element, or an end tag with more than blanks after its name, is read
     // by the parser in ways a scan of tags does not follow.
-    const bool known =
-        table || is("plist") || is("key") || is("string") || is("integer") || is("real") || is("true") || is("false");
+    const bool known = element != Element::Other;
     if (!known && !(kept > 0 && _tag[0] == '!')) return refuse(ProfileRefusal::Damaged);
     if (endTag)
         for (const char* c = name + nameLength; c < _tag + kept; ++c)
@@ -252,10 +298,10 @@ bool ProfileTextScan::sortTag() {
     if (endTag) { // an end tag makes no node
         // An end tag that closes another element than the open one: the
         // parser refuses the document there.
-        if (_text == Text::Key && !is("key")) return refuse(ProfileRefusal::Damaged);
-        if (_text == Text::String && !is("string")) return refuse(ProfileRefusal::Damaged);
-        if (_text == Text::Integer && !is("integer")) return refuse(ProfileRefusal::Damaged);
-        if (_text == Text::Real && !is("real")) return refuse(ProfileRefusal::Damaged);
+        if (_text == Text::Key && !is(Element::Key)) return refuse(ProfileRefusal::Damaged);
+        if (_text == Text::String && !is(Element::String)) return refuse(ProfileRefusal::Damaged);
+        if (_text == Text::Integer && !is(Element::Integer)) return refuse(ProfileRefusal::Damaged);
+        if (_text == Text::Real && !is(Element::Real)) return refuse(ProfileRefusal::Damaged);
         if (table && _text == Text::None && !_tables.empty() && _tables.back().dict != dict)
             return refuse(ProfileRefusal::Damaged);
         if (table && !_tables.empty()) {
@@ -277,7 +323,7 @@ bool ProfileTextScan::sortTag() {
     // An element inside a key or a value's text: no profile holds that, and
     // the parser keeps no text of it.
     if (_text != Text::None) return refuse(ProfileRefusal::Damaged);
-    if (is("key")) {
+    if (is(Element::Key)) {
         _key.clear();
         if (++_keys > kMaxKeys) return refuse(ProfileRefusal::TooLarge);
         _text = Text::Key;
@@ -289,11 +335,11 @@ bool ProfileTextScan::sortTag() {
     }
     // A value, or a declaration, comment or unknown element: a node each.
     if (++_elements > kMaxElements) return refuse(ProfileRefusal::TooLarge);
-    const bool isString = is("string");
-    const bool isInteger = is("integer");
-    const bool isReal = is("real");
-    const bool isTrue = is("true");
-    const bool isFalse = is("false");
+    const bool isString = is(Element::String);
+    const bool isInteger = is(Element::Integer);
+    const bool isReal = is(Element::Real);
+    const bool isTrue = is(Element::True);
+    const bool isFalse = is(Element::False);
     if (!table && !isString && !isInteger && !isReal && !isTrue && !isFalse) return true;
     // The first dictionary is the profile: before it, and once it closed,
     // the parser keeps no value (a list before it is none either).
@@ -367,8 +413,9 @@ bool ProfileTextScan::take(const char* bytes, size_t length) {
                 _apostrophes += c == '\'' ? 1 : 0;
                 ++_run;
                 if (_tagLength == 1 && c == '?') _verbatim = '?';
-                if (_tagLength == 3 && std::memcmp(_tag, "!--", 3) == 0) _verbatim = '-';
-                if (_tagLength == 8 && std::memcmp(_tag, "![CDATA[", 8) == 0) return refuse(ProfileRefusal::Damaged);
+                if (_tagLength == 3 && _tag[0] == '!' && _tag[1] == '-' && _tag[2] == '-') _verbatim = '-';
+                if (_tagLength == 8 && _tag[0] == '!' && std::memcmp(_tag, "![CDATA[", 8) == 0)
+                    return refuse(ProfileRefusal::Damaged);
                 // A declaration or comment inside a key's or value's text
                 // splits it for the parser: no profile holds that.
                 if (_verbatim != 0 && _text != Text::None) return refuse(ProfileRefusal::Damaged);
@@ -392,17 +439,20 @@ bool ProfileTextScan::take(const char* bytes, size_t length) {
                 continue;
             }
             if (at >= end) break;
-            const char* close = static_cast<const char*>(std::memchr(at, '>', static_cast<size_t>(end - at)));
-            const char* const spanEnd = close == nullptr ? end : close;
+            // The rest of the tag, a byte at a time (a tag is a few bytes).
+            const char* spanEnd = at;
+            while (spanEnd < end && *spanEnd != '>') {
+                const char c = *spanEnd;
+                // "<<" or "<key<": no XML holds that.
+                if (c == '<') return refuse(ProfileRefusal::Damaged);
+                _quotes += c == '"' ? 1 : 0;
+                _apostrophes += c == '\'' ? 1 : 0;
+                const size_t i = static_cast<size_t>(spanEnd - at);
+                if (_tagLength + i < sizeof(_tag)) _tag[_tagLength + i] = c;
+                ++spanEnd;
+            }
+            const char* const close = spanEnd < end ? spanEnd : nullptr;
             const size_t span = static_cast<size_t>(spanEnd - at);
-            // "<<" or "<key<": no XML holds that.
-            if (std::memchr(at, '<', span) != nullptr) return refuse(ProfileRefusal::Damaged);
-            for (size_t i = 0; i < span && _tagLength + i < sizeof(_tag); ++i) _tag[_tagLength + i] = at[i];
-            if (std::memchr(at, '"', span) != nullptr || std::memchr(at, '\'', span) != nullptr)
-                for (size_t i = 0; i < span; ++i) {
-                    _quotes += at[i] == '"' ? 1 : 0;
-                    _apostrophes += at[i] == '\'' ? 1 : 0;
-                }
             _tagLength += span;
             if (span > 0) _tagLast = spanEnd[-1];
             _run += span;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/events/EventListenerTouch.h"
 #include "game/core/shell/QMUtils.h"
@@ -21,6 +22,9 @@ constexpr float kMessageScale = 0.42f;
 constexpr float kMessageY = 20;
 constexpr float kButtonY = -kHeight / 2 + 58;
 constexpr float kButtonSpacing = 260;
+// The scene behind a question is dimmed as behind the scenes' own popups
+// (a fifth of black), so that the question reads as the one thing to answer.
+constexpr float kDim = 0.2f;
 
 // The open alerts, oldest first: they live until answered or closed.
 std::vector<std::shared_ptr<AlertPopup>>& openAlerts() {
@@ -46,6 +50,10 @@ std::shared_ptr<AlertPopup> AlertPopup::create(const NativeDialogInfo& dialog, s
 
 bool AlertPopup::init() {
     if (!initStandaloneFrame(kPopupType, kWidth, kHeight, "", false)) return false;
+    _dim = qm_node_allocator<gx::LayerColor>::hold(
+        gx::LayerColor::create(gx::Color4B(0, 0, 0, static_cast<uint8_t>(kDim * 255))));
+    if (_dim) addChild(_dim.get(), -1);
+    fitDim();
     setTitleText(_dialog.title);
     _message = TextContainer::createMultiline(_dialog.message, 0, true, 1, 1, kMessageScale, kMessageWidth);
     if (_message) {
@@ -115,7 +123,17 @@ void AlertPopup::placeOn(gx::Node* scene) {
     if (getParent()) removeFromParentAndCleanup(false);
     const gx::Size size = gx::Director::getInstance()->getWinSize();
     setPosition(gx::Vec2(size.width / 2, size.height / 2));
+    fitDim();
     scene->addChild(this, kZOrder);
+}
+
+// The dim covers the whole window around the alert, which stands at its
+// middle.
+void AlertPopup::fitDim() {
+    if (!_dim) return;
+    const gx::Size size = gx::Director::getInstance()->getWinSize();
+    _dim->setContentSize(size);
+    _dim->setPosition(gx::Vec2(-size.width / 2, -size.height / 2));
 }
 
 void AlertPopup::takeOff() {

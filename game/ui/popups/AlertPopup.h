@@ -2,7 +2,8 @@
 
 // The game's questions and notices (showNativeDialog) drawn as one of its own
 // popups: the account popups' frame, the title and the message in the game's
-// font, and one caption button per answer. It stands over everything of the
+// font, and one caption button per answer, over the scene dimmed as behind
+// the scenes' own popups. It stands over everything of the
 // running scene and takes every touch while it is open, so that a finger on
 // its buttons never reaches a popup below; it follows the game to the next
 // scene when the scene changes under it. Keys answer it too: a notice with one
@@ -19,8 +20,9 @@
 #include <vector>
 
 namespace gx {
+class LayerColor;
 class Vec2;
-}
+} // namespace gx
 class BuyButton;
 
 class AlertPopup : public StandalonePopup {
@@ -60,6 +62,7 @@ public:
 
 private:
     void placeOn(gx::Node* scene);
+    void fitDim();
     void takeOff();
     void listenForAllTouches();
     static void keepOnRunningScene(float);
@@ -67,6 +70,7 @@ private:
     NativeDialogInfo _dialog;
     std::function<void(int)> _answer;
     std::shared_ptr<TextContainer> _message;
+    std::shared_ptr<gx::LayerColor> _dim; // the scene behind, dimmed
     std::vector<std::shared_ptr<BuyButton>> _answerButtons;
     bool _answered = false;
     int _focus = -1;

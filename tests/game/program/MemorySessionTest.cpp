@@ -320,11 +320,14 @@ TEST_F(MemorySession, TwoRoundsOfEveryAreaKioskShopAndHomeland) {
             EXPECT_LE(step.programStates, steps.front().programStates) << step.scene;
             EXPECT_LE(step.heapUsed, steps.front().heapUsed + kHeapGrowthAllowedMegabytes) << step.scene;
         }
-    // The session's peak stays under GX_MEMORY_LIMIT_MB when one is given.
-    // The figure is this process's: the game with the test program and its
-    // local server beside it, so the game alone holds less.
+    // The game's share of the session's peak stays under GX_MEMORY_LIMIT_MB
+    // when one is given: this process's peak less what the test program and
+    // its local server held before the game started (the game program's own
+    // peak is measured apart, by scripts/memory-session.sh).
     if (const double limit = envNumber("GX_MEMORY_LIMIT_MB"); limit > 0) {
-        EXPECT_LE(statusMegabytes("VmHWM"), limit) << "peak resident memory over " << playedMinutes() << " minutes";
+        EXPECT_LE(statusMegabytes("VmHWM") - harnessRss, limit)
+            << "the game's share of the peak resident memory over " << playedMinutes() << " minutes (the process's "
+            << statusMegabytes("VmHWM") << " MB less the " << harnessRss << " MB held before the launch)";
     }
 }
 

@@ -19,7 +19,24 @@
 namespace gx::test {
 namespace {
 
-using DamagedSaveAtStart = ProgramTest;
+class DamagedSaveAtStart : public ProgramTest {
+protected:
+    // The mean of the red, green and blue of the frame's leftmost tenth,
+    // beside any popup's box.
+    double leftStripBrightness() {
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = readFrame(&width, &height);
+        if (frame.empty()) return 0;
+        double sum = 0;
+        long n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width / 10; ++x, ++n) {
+                const unsigned char* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+            }
+        return n ? sum / n : 0;
+    }
+};
 
 TEST_F(DamagedSaveAtStart, TheNoticeIsDrawnOnTheFirstScreenAndReturnClosesIt) {
     // The key/value store's file, as a crash mid-write could leave it.
@@ -57,11 +74,18 @@ TEST_F(DamagedSaveAtStart, TheNoticeIsDrawnOnTheFirstScreenAndReturnClosesIt) {
     runSeconds(0.3);
     EXPECT_EQ(shownAlert(), notice) << "a touch beside the button closed the notice";
 
+    // The screen beside its box is dimmed while it is open, as behind the
+    // scenes' popups (a fifth of black), and lit again once it is closed.
+    const double dimmed = leftStripBrightness();
+
     keyDown(SDLK_RETURN);
     runFrames(2);
     keyUp(SDLK_RETURN);
     runSeconds(0.3);
     EXPECT_EQ(shownAlert(), nullptr) << "Return did not close the notice";
+    const double lit = leftStripBrightness();
+    ASSERT_GT(lit, 10.0) << "the screen beside the notice is black: nothing to see dimmed";
+    EXPECT_NEAR(dimmed / lit, 0.8, 0.05) << "dimmed " << dimmed << ", lit " << lit;
 }
 
 } // namespace

@@ -224,12 +224,23 @@ const char* const kUpsertProfileInParts =
     "ON CONFLICT (user_id) DO UPDATE SET literal = '', bytes = excluded.bytes, file = excluded.file, "
     "file_bytes = excluded.file_bytes";
 
-// A profile written in parts before its write ran: the literal the write
-// gives setProfile, the parts' name, and whether a row now names them.
+// A write of a profile: the literal the write gives setProfile, the name of
+// the parts it was written in before the write ran ("" when it goes in the
+// row), whether a row now names them, and the parts of the profile it
+// replaced. Those are removed after the commit, outside the batch: deleting
+// a large profile's parts is thousands of rows, which would hold up every
+// write of the batch (and a kill before their removal leaves parts no row
+// names, which a later start removes).
 struct Parted {
     const std::string* literal = nullptr;
     std::string file;
     bool used = false;
+    std::vector<std::string> replaced;
+    // Its write is undone: nothing of it stays.
+    void undo() {
+        used = false;
+        replaced.clear();
+    }
 };
 // The state's size of a database that was written before the counter.
 const std::string kMeasureState =
@@ -433,23 +444,36 @@ private:
 // are changed only when the batch commits, all together and in one order:
 // the rows every writer touches are then locked last and for the shortest
 // time, and two processes never wait on each other's counters in a cycle.
+//
+// A write that grew a counter and reads it (a limit's check) reads it as
+// committed, and the batch checks at its end, with every counter locked,
+// that none of those values has grown since (`checksHold`): when one has,
+// another transaction may have taken the room the write counted on, and the
+// batch runs again with the counters locked from the first such read to its
+// commit (`lockEarly`). Locked from the read on, the counters would hold up
+// every other batch of the database for the rest of this one.
 class PgTransaction final : public Transaction {
 public:
     // `slot`: the writing connection's row of the state's size.
-    PgTransaction(Connection& conn, bool writing, size_t slot = 0)
-        : _conn(conn), _writing(writing), _stateRow(std::string(kTotalStateBytes) + ":" + std::to_string(slot)) {}
+    PgTransaction(Connection& conn, bool writing, size_t slot = 0, bool lockEarly = false,
+                  const Store::CounterLimits& limits = Store::CounterLimits())
+        : _conn(conn), _writing(writing), _lockEarly(lockEarly), _limits(limits),
+          _stateRow(std::string(kTotalStateBytes) + ":" + std::to_string(slot)) {}
 
     // A write's changes to the counters: kept when it succeeds, dropped when
     // it is undone.
     void beginWork() {
         _work.clear();
         _bucketWork.clear();
+        _checksWork.clear();
         _lockedInWork = false;
         _failed = false;
     }
     void keepWork() {
         for (const auto& [name, delta] : _work) _batch[name] += delta;
         _work.clear();
+        _checks.insert(_checks.end(), _checksWork.begin(), _checksWork.end());
+        _checksWork.clear();
         for (const auto& [bucket, delta] : _bucketWork) _bucketBatch[bucket] += delta;
         _bucketWork.clear();
         _lockedInWork = false;
@@ -459,6 +483,7 @@ public:
     void dropWork() {
         _work.clear();
         _bucketWork.clear();
+        _checksWork.clear();
         if (_lockedInWork) _locked.clear();
         _lockedInWork = false;
         _failed = false;
@@ -467,6 +492,27 @@ public:
     const std::string& failure() const { return _failure; }
     // The profile the write under way wrote in parts (null: none).
     void setParted(Parted* parted) { _parted = parted; }
+
+    // Whether a kept write read a counter it grew without locking it.
+    bool hasChecks() const { return !_checks.empty(); }
+
+    // With every counter locked, whether each value a kept write read after
+    // growing it would still pass its check: the counter as it is now, with
+    // the batch's changes before that read, is within the counter's limit
+    // (when the read was), or no larger than the value read.
+    Status checksHold(bool& hold) {
+        hold = true;
+        if (_checks.empty()) return Status::success();
+        Status s = lockTotals();
+        if (!s) return s;
+        for (const Check& c : _checks) {
+            const long long now = lockedValue(c.name) + c.change;
+            const long long limit = limitOf(c.name);
+            const bool passes = now <= c.value || (limit >= 0 && c.value <= limit && now <= limit);
+            if (!passes) hold = false;
+        }
+        return s;
+    }
 
     bool changesTotals() const {
         for (const auto& [name, delta] : _batch)
@@ -596,10 +642,8 @@ public:
     }
     Status leaderboardSize(long long& out) override { return total(schema::kTotalLeaderboard, out); }
 
-    // The live rows with their index entries (the counter "state_bytes").
-    // A write that has not grown the state yet reads it as committed; once
-    // the write or its batch grew it, the counters are locked, so that the
-    // value compared with the limit is the one every process sees.
+    // The live rows with their index entries (the counter "state_bytes"),
+    // read as `total` reads a counter.
     Status stateBytes(long long& out) override { return total(kTotalStateBytes, out); }
 
     Status eachUser(const std::function<bool(const UserRow&)>& visit) override {
@@ -702,7 +746,8 @@ public:
         if (!s) return s;
         // The profile its caller wrote in parts is named by the row; any
         // other is kept in the row.
-        const bool inParts = _parted && _parted->literal == &literal;
+        const bool ofWrite = _parted && _parted->literal == &literal;
+        const bool inParts = ofWrite && !_parted->file.empty();
         Result r;
         if (inParts) {
             s = run(kUpsertProfileInParts,
@@ -710,8 +755,12 @@ public:
         } else {
             s = run(kUpsertProfileInRow, {userId, Param::of(literal), std::to_string(bytes)}, r);
         }
-        if (s && !fileBefore.empty() && fileBefore != (inParts ? _parted->file : std::string()))
-            s = run(kDeleteParts, {fileBefore}, r);
+        if (s && !fileBefore.empty() && fileBefore != (inParts ? _parted->file : std::string())) {
+            if (ofWrite)
+                _parted->replaced.push_back(fileBefore);
+            else
+                s = run(kDeleteParts, {fileBefore}, r);
+        }
         if (s) {
             if (inParts) _parted->used = true;
             _work[schema::kTotalProfileBytes] += bytes - before;
@@ -774,6 +823,14 @@ public:
     }
 
 private:
+    long long limitOf(const char* name) const {
+        if (std::strcmp(name, kTotalStateBytes) == 0) return _limits.stateBytes;
+        if (std::strcmp(name, schema::kTotalUsers) == 0) return _limits.users;
+        if (std::strcmp(name, schema::kTotalProfileBytes) == 0) return _limits.profileBytes;
+        if (std::strcmp(name, schema::kTotalLeaderboard) == 0) return _limits.leaderboardEntries;
+        return -1;
+    }
+
     void grow(long long bytes) {
         if (bytes != 0) _work[kTotalStateBytes] += bytes;
     }
@@ -842,20 +899,22 @@ private:
         return s;
     }
 
-    // A counter, with the changes of the batch's writes so far. A write
-    // that grew one reads them locked: a limit is checked after the change
-    // that may pass it, against the value every process sees, and no other
-    // transaction changes them until this one ends. A write that grew none
-    // cannot pass a limit, and reads them as committed.
+    // A counter, with the changes of the batch's writes so far, read as
+    // committed. A write that grew one may pass a limit with it: the value
+    // is kept for the check at the commit (checksHold), or, in a batch that
+    // locks early, read under the lock of every counter, which no other
+    // transaction changes until this one ends.
     Status total(const char* name, long long& out) {
         const char* sql = std::strcmp(name, kTotalStateBytes) == 0 ? kSelectStateBytes : schema::kSelectTotal;
         const Params params = std::strcmp(name, kTotalStateBytes) == 0 ? Params{} : Params{name};
         if (!_writing) return single(sql, params, out);
         bool grown = !_locked.empty();
         for (const auto& [counter, change] : _work) grown = grown || change > 0;
-        if (!grown) {
+        if (!grown || !_lockEarly) {
             Status s = single(sql, params, out);
-            if (s) out += delta(_batch, name) + delta(_work, name);
+            const long long change = delta(_batch, name) + delta(_work, name);
+            if (s) out += change;
+            if (s && grown) _checksWork.push_back({name, change, out});
             return s;
         }
         Status s = lockTotals();
@@ -926,8 +985,20 @@ private:
         return s;
     }
 
+    // A counter's value as a write read it after growing it, and the
+    // batch's changes in it.
+    struct Check {
+        const char* name;
+        long long change;
+        long long value;
+    };
+
     Connection& _conn;
     bool _writing;
+    bool _lockEarly;                             // counters locked from the first read that grew them
+    Store::CounterLimits _limits;                // what the reads of counters are checked against
+    std::vector<Check> _checks;                  // reads of counters by the batch's kept writes
+    std::vector<Check> _checksWork;              // ... by the write under way
     std::string _stateRow;                       // this connection's row of the state's size
     std::map<std::string, long long> _work;      // counters changed by the write under way
     std::map<std::string, long long> _batch;     // ... by the batch's writes kept so far
@@ -990,12 +1061,18 @@ public:
     // on a connection of the readers' pool; the write then commits a small
     // row among the others.
     Status writeAs(const WriteKind& kind, const std::function<Status(Transaction&)>& work) override {
-        if (!kind.profile || kind.profile->size() <= kPartedProfileBytes) return queue(work, kind.bulky, kind.user);
+        if (!kind.profile) return queue(work, kind.bulky, kind.user);
         Parted parted;
         parted.literal = kind.profile;
-        Status s = writeParts(*kind.profile, parted.file);
-        if (s) s = queue(work, false, kind.user, &parted);
-        if (!parted.used) dropParts(parted.file);
+        Status s;
+        if (kind.profile->size() <= kPartedProfileBytes) {
+            s = queue(work, kind.bulky, kind.user, &parted);
+        } else {
+            s = writeParts(*kind.profile, parted.file);
+            if (s) s = queue(work, false, kind.user, &parted);
+            if (!parted.used) dropParts(parted.file);
+        }
+        for (const std::string& file : parted.replaced) dropParts(file);
         return s;
     }
 
@@ -1012,6 +1089,11 @@ public:
         _wake.notify_one();
         _done.wait(lock, [&] { return pending.done; });
         return pending.result;
+    }
+
+    void setCounterLimits(const CounterLimits& limits) override {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _limits = limits;
     }
 
     void close() override {
@@ -1036,6 +1118,7 @@ private:
         bool done = false;
         int attempts = 0;
         bool alone = false;                // committed in a batch of its own
+        bool lockEarly = false;            // its batch locks the counters it checks when it reads them
         const std::string* user = nullptr; // whose rows it writes ("" when not known)
         Parted* parted = nullptr;          // a profile it wrote in parts
     };
@@ -1180,7 +1263,14 @@ private:
             settle(batch);
             return again;
         }
-        PgTransaction tx(writer, true, slot);
+        bool lockEarly = false;
+        for (const Pending* p : batch) lockEarly = lockEarly || p->lockEarly;
+        Store::CounterLimits limits;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            limits = _limits;
+        }
+        PgTransaction tx(writer, true, slot, lockEarly, limits);
         std::vector<Pending*> kept;
         std::vector<Pending*> settled;
         Status healthy;          // the transaction still takes statements
@@ -1220,7 +1310,7 @@ private:
                 continue;
             }
             tx.dropWork();
-            if (p->parted) p->parted->used = false; // its row is undone
+            if (p->parted) p->parted->undo(); // its row is undone
             healthy = writer.command("ROLLBACK TO SAVEPOINT work");
             fresh = true;
             const Conflict conflict = writer.takeConflict();
@@ -1236,7 +1326,21 @@ private:
             }
         }
         Status committed = healthy;
-        if (committed && shortWaits && tx.changesTotals()) committed = writer.command(kLongWaits);
+        if (committed && shortWaits && (tx.changesTotals() || tx.hasChecks())) committed = writer.command(kLongWaits);
+        bool checksHold = true;
+        if (committed) committed = tx.checksHold(checksHold);
+        if (committed && !checksHold) {
+            // Another transaction grew a counter a write checked: the batch
+            // runs again, its counters locked from the check on.
+            writer.command("ROLLBACK").ok();
+            for (Pending* p : kept) {
+                if (p->parted) p->parted->undo();
+                p->lockEarly = true;
+                again.push_back(p);
+            }
+            settle(settled);
+            return again;
+        }
         if (committed) committed = tx.applyTotals();
         if (committed) {
             committed = writer.command("COMMIT");
@@ -1245,7 +1349,7 @@ private:
         }
         for (Pending* p : kept) {
             p->result = committed;
-            if (!committed && p->parted) p->parted->used = false;
+            if (!committed && p->parted) p->parted->undo();
         }
         if (!committed && writer.takeConflict() != Conflict::None) {
             // The commit itself lost to another process: nothing of the
@@ -1278,6 +1382,7 @@ private:
     // The users of the batches under way (each counted once per batch).
     std::unordered_map<std::string, int> _busyUsers;
     bool _closing = false;
+    CounterLimits _limits;
     std::vector<std::thread> _writerThreads;
 
     std::mutex _poolMutex;

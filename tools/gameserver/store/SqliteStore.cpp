@@ -711,7 +711,9 @@ public:
             _wake.notify_all();
         }
         if (_thread.joinable()) _thread.join();
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
+        // The callers of the last writes are done with the folder.
+        _done.wait(lock, [&] { return _settling == 0; });
         // No read or write is under way: the files replaced go now.
         for (const auto& doomed : _doomed) ::unlinkat(_folderFd, doomed.second.c_str(), 0);
         _doomed.clear();
@@ -732,6 +734,7 @@ private:
         Status result;
         bool finished = false;
         ItemFiles files;
+        bool dooms = false; // its commit replaced files, which go once no read sees them
     };
 
     Status enqueue(const std::function<Status(Transaction&)>& work, bool bulky, ItemFiles* files) {
@@ -747,6 +750,17 @@ private:
         (bulky ? _bulky : _queue).push_back(item);
         _wake.notify_one();
         _done.wait(lock, [&] { return item->finished; });
+        ++_settling;
+        lock.unlock();
+        // The files it leaves go here, on the caller's thread: removing a
+        // file of megabytes takes the file system milliseconds, which on the
+        // writer's thread would hold up the next batch.
+        const ItemFiles& f = item->files;
+        if (!f.staged.empty() && (!item->result.ok() || !f.used)) ::unlinkat(_folderFd, f.staged.c_str(), 0);
+        if (item->dooms) removeUnseenFiles();
+        lock.lock();
+        --_settling;
+        _done.notify_all();
         return item->result;
     }
 
@@ -953,26 +967,17 @@ private:
 
     // After a batch: the files of rows its commit replaced wait for the
     // reads that may still see them; a file no committed row names (its
-    // write undone or the commit failed) goes at once.
+    // write undone or the commit failed) goes at once. Each write's caller
+    // removes them (enqueue).
     void settleFiles(const std::vector<std::shared_ptr<Item>>& batch) {
-        std::vector<std::string> unused;
-        bool doomed = false;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            ++_epoch;
-            for (const auto& item : batch) {
-                ItemFiles& f = item->files;
-                if (item->result.ok()) {
-                    for (auto& name : f.replaced) _doomed.emplace_back(_epoch, std::move(name));
-                    doomed = doomed || !f.replaced.empty();
-                    if (!f.staged.empty() && !f.used) unused.push_back(f.staged);
-                } else if (!f.staged.empty()) {
-                    unused.push_back(f.staged);
-                }
-            }
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_epoch;
+        for (const auto& item : batch) {
+            ItemFiles& f = item->files;
+            if (!item->result.ok()) continue;
+            for (auto& name : f.replaced) _doomed.emplace_back(_epoch, std::move(name));
+            item->dooms = !f.replaced.empty();
         }
-        for (const auto& name : unused) ::unlinkat(_folderFd, name.c_str(), 0);
-        if (doomed) removeUnseenFiles();
     }
 
     std::string _path;
@@ -991,6 +996,7 @@ private:
     std::deque<std::shared_ptr<Item>> _queue, _bulky;
     std::vector<std::unique_ptr<Connection>> _readers;
     size_t _readersOpen = 0;
+    size_t _settling = 0; // callers removing the files their writes left
     bool _closed = false;
 };
 

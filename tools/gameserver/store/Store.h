@@ -206,6 +206,21 @@ public:
         return kind.bulky ? writeBulky(work) : write(work);
     }
 
+    // The values past which the caller refuses a write that grew a counter
+    // and read it (its check is "value > limit"; -1: none). An engine that
+    // reads such a counter without locking it checks at the commit that
+    // the value read then still passes with the counter as it is now
+    // (PostgreSQL); without the limit, it takes only a value that has not
+    // grown since. (Added after the first version: engines that lock what a
+    // write reads keep this default.)
+    struct CounterLimits {
+        long long users = -1;              // userCount
+        long long profileBytes = -1;       // profileBytes
+        long long stateBytes = -1;         // stateBytes (the limit less the room kept in reserve)
+        long long leaderboardEntries = -1; // leaderboardSize
+    };
+    virtual void setCounterLimits(const CounterLimits&) {}
+
     // Ends every thread and connection; later calls fail. Waits for writes
     // under way.
     virtual void close() = 0;

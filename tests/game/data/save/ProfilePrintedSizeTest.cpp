@@ -8,6 +8,7 @@
 #include "support/game/data/DataTestSupport.h"
 #include "support/LogCapture.h"
 
+#include "game/core/profile/ProfileScan.h"
 #include "game/core/shell/QMNSUD.h"
 #include "game/core/shell/SaveLoadWrapper.h"
 #include "game/data/save/GameData.h"
@@ -99,6 +100,37 @@ TEST(ProfilePrintedSize, IsTheSizeOfWhatThePrinterWrites) {
         const std::string printed(printer.CStr(), static_cast<size_t>(printer.CStrSize()));
         EXPECT_EQ(SaveLoadWrapper::printDictionary(c.map), printed) << c.what;
         EXPECT_EQ(restored::printedProfileBytes(c.map), printed.size()) << c.what;
+        // The download's scan counts the same bytes from the text. (A text
+        // cut at a NUL prints as "<string></string>" here, and the scan
+        // counts it as its parse prints it again: "<string/>".)
+        if (std::string(c.what) != "texts end at a NUL") {
+            qm::ProfileTextScan scan;
+            EXPECT_TRUE(scan.take(printed.data(), printed.size())) << c.what;
+            EXPECT_EQ(scan.printedBytes(), printed.size()) << c.what;
+        }
+    }
+}
+
+// A downloaded real may have more decimals than the printer writes: the
+// scan counts it as the parsed value prints again, seven decimals rounded,
+// also where the rounding carries into the integer part.
+TEST(ProfilePrintedSize, TheScanCountsARealAsItPrintsAgain) {
+    // The reader keeps seven decimals after a '.': a carry comes from a real
+    // written without one.
+    const char* const reals[] = {"9999999999999999e-16", "-99999999999e-9", "99999999999999e-7",
+                                 "9.99999996",           "-0.00000001",     "0.99999994",
+                                 "123.4567891",          "-1e15",           "5"};
+    for (const char* real : reals) {
+        const std::string text = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                 "<key>dkkkvdnhgjtd</key><dict><key>r</key><real>" +
+                                 std::string(real) +
+                                 "</real></dict>\n<key>kfkjbnn44gfkj</key><dict><key>gkmnff6</key>"
+                                 "<integer>5000</integer></dict>\n</dict>\n</plist>\n";
+        qm::ProfileTextScan scan;
+        ASSERT_TRUE(scan.take(text.data(), text.size())) << real;
+        const gx::ValueMap parsed = SaveLoadWrapper::unpackProfile(qm::packProfileText(text));
+        ASSERT_FALSE(parsed.empty()) << real;
+        EXPECT_EQ(scan.printedBytes(), restored::printedProfileBytes(parsed)) << real;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace gx::test {
@@ -63,7 +64,14 @@ struct Cost {
     bool measured = false; // the peak could be reset at the start
     long peakGrowthKb = 0;
     double seconds = 0;
+    double cpuSeconds = 0; // the processor time of the work (what a busy machine does not stretch)
 };
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The network thread's work on a downloaded profile (unpack, then check), in
 // a child process: whether it refused, how far the peak resident size rose
@@ -86,8 +94,10 @@ Cost refusalCost(const std::string& packed) {
             cost.measured = std::fclose(refs) == 0 && cost.measured;
         }
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processSeconds();
         const gx::ValueMap profile = SaveLoadWrapper::unpackProfile(packed, &cost.unpackRefusal);
         cost.refused = profile.empty() || !GameData::isRestorableProfile(profile);
+        cost.cpuSeconds = processSeconds() - cpuStart;
         cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cost.peakGrowthKb = statusKilobytes("VmHWM") - before;
         (void)!write(channel[1], &cost, sizeof(cost));
@@ -224,6 +234,9 @@ TEST_F(ProfileRefusalCostTest, EveryFaultIsRefusedWhileTheDownloadUnpacks) {
          document(general + misc + bulk + "<key>jgikmacbgter</key><dict><key>r</key><real>nan</real></dict>\n"),
          Refusal::Damaged},
         {"15.7 KB of 1e300 reals", document(general + misc + reals), Refusal::Damaged},
+        {"a 1e300 real",
+         document(general + misc + bulk + "<key>jgikmacbgter</key><dict><key>r</key><real>1e300</real></dict>\n"),
+         Refusal::Damaged},
         // Texts the parser reads otherwise than their tags suggest: the
         // needed section after the profile's dictionary closed (the parser
         // keeps nothing there), a declaration that runs on to a later "?>",
@@ -243,8 +256,10 @@ TEST_F(ProfileRefusalCostTest, EveryFaultIsRefusedWhileTheDownloadUnpacks) {
     for (const auto& c : cases) {
         const std::string packed = packedText(c.text);
         const Cost cost = refusalCost(packed);
-        std::printf("refusing %s (%zu bytes packed, %zu unpacked): peak +%.1f MB, %.1f ms\n", c.what, packed.size(),
-                    c.text.size(), cost.peakGrowthKb / 1024.0, cost.seconds * 1000);
+        std::printf(
+            "refusing %s (%zu bytes packed, %zu unpacked): peak +%.1f MB, %.1f ms (%.1f ms of processor time)\n",
+            c.what, packed.size(), c.text.size(), cost.peakGrowthKb / 1024.0, cost.seconds * 1000,
+            cost.cpuSeconds * 1000);
         EXPECT_TRUE(cost.refused) << c.what;
         EXPECT_EQ(static_cast<int>(cost.unpackRefusal), static_cast<int>(c.reason)) << c.what;
         // (The time is the benchmark's to hold: it is printed here.)
