@@ -7,6 +7,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/GxArray.h"
+#include "engine/base/LiveObjects.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
@@ -84,6 +85,32 @@ TEST_F(RefTest, ScriptHookSeesEveryDestruction) {
     Ref::setScriptHook(nullptr);
     make("b")->release();
     EXPECT_EQ(calls, 1);
+}
+
+// The leak check's record: what was made while it was on and is still alive,
+// oldest first, by its own type's name; nothing from before it started, and
+// a new start forgets the last record.
+TEST_F(RefTest, LiveObjectsRecordWhatWasMadeSinceTheStartAndIsStillAlive) {
+    Probe* before = make("before");
+    LiveObjects::setRecording(true);
+    Probe* kept = make("kept");
+    make("gone")->release();
+    Probe* second = make("second");
+    EXPECT_TRUE(LiveObjects::isRecording());
+    EXPECT_EQ(LiveObjects::recorded(), (std::vector<Ref*>{kept, second}));
+    EXPECT_EQ(LiveObjects::typeName(kept), "gx::(anonymous namespace)::Probe");
+    second->release();
+    EXPECT_EQ(LiveObjects::recorded(), std::vector<Ref*>{kept});
+    LiveObjects::setRecording(true);
+    EXPECT_TRUE(LiveObjects::recorded().empty());
+    Probe* late = make("late");
+    LiveObjects::setRecording(false);
+    EXPECT_FALSE(LiveObjects::isRecording());
+    EXPECT_TRUE(LiveObjects::recorded().empty());
+    make("unrecorded")->release();
+    late->release();
+    kept->release();
+    before->release();
 }
 
 class PoolTest : public RefTest {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/LiveObjects.h"
 #include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
 #include "engine/renderer/GLProgramCache.h"
@@ -21,6 +23,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/events/Accelerometer.h"
@@ -60,6 +63,59 @@ void purgeEngineCaches(gx::Director* director) {
     gx::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     if (gx::TextureCache* textures = director->getTextureCache()) textures->removeUnusedTextures();
     clearPool();
+}
+
+// What the test made that is still alive, for the leak check's message: the
+// count by type, then the nodes at the top of what is left (a tree nobody
+// removed, or a node held off the scene), each with the references to it and
+// the size of its tree, then the oldest other objects. The one holding the
+// rest is most often among these.
+std::string leftObjects() {
+    const std::vector<gx::Ref*> objects = gx::LiveObjects::recorded();
+    std::map<std::string, std::size_t> byType;
+    for (const gx::Ref* object : objects) ++byType[gx::LiveObjects::typeName(object)];
+    std::vector<std::pair<std::string, std::size_t>> counts(byType.begin(), byType.end());
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text = "by type:";
+    for (std::size_t i = 0; i < counts.size() && i < 12; ++i)
+        text += " " + std::to_string(counts[i].second) + " " + counts[i].first;
+    if (counts.size() > 12) text += " ...";
+    const auto treeSize = [](gx::Node* root) {
+        std::size_t size = 0;
+        std::vector<gx::Node*> open{root};
+        while (!open.empty()) {
+            gx::Node* node = open.back();
+            open.pop_back();
+            ++size;
+            for (gx::Node* child : node->getChildren()) open.push_back(child);
+        }
+        return size;
+    };
+    const auto describe = [](gx::Ref* object) {
+        std::string line = gx::LiveObjects::typeName(object) + " #" + std::to_string(object->getObjectId()) +
+                           " (references " + std::to_string(object->getReferenceCount());
+        if (auto* node = dynamic_cast<gx::Node*>(object)) {
+            if (!node->getName().empty()) line += ", named " + node->getName();
+            if (node->isRunning()) line += ", running";
+        }
+        return line + ")";
+    };
+    text += "; top nodes:";
+    std::size_t shown = 0;
+    for (gx::Ref* object : objects) {
+        auto* node = dynamic_cast<gx::Node*>(object);
+        if (!node || node->getParent() || shown == 8) continue;
+        text += (shown ? ", " : " ") + describe(object) + " with " + std::to_string(treeSize(node) - 1) + " below";
+        ++shown;
+    }
+    text += "; oldest others:";
+    shown = 0;
+    for (gx::Ref* object : objects) {
+        if (dynamic_cast<gx::Node*>(object) || shown == 8) continue;
+        text += (shown ? ", " : " ") + describe(object);
+        ++shown;
+    }
+    return text;
 }
 
 // GX_TEST_SHARED_VIEW_LEAKS=0 turns the shared-view count off (by hand, while
@@ -154,6 +210,7 @@ void DirectorTest::SetUp() {
     if (_mode == FixtureMode::FreshDirector) {
         ASSERT_TRUE(_ownContext->ok());
         _liveAtStart = gx::Ref::getLiveObjectCount();
+        gx::LiveObjects::setRecording(true);
         director = gx::Director::getInstance();
         ASSERT_NE(director, nullptr);
         return;
@@ -180,6 +237,7 @@ void DirectorTest::SetUp() {
     purgeEngineCaches(director);
     _sceneAtStart = director->getRunningScene() != nullptr;
     _liveAtStart = gx::Ref::getLiveObjectCount();
+    gx::LiveObjects::setRecording(true);
 }
 
 void DirectorTest::TearDown() {
@@ -193,12 +251,15 @@ void DirectorTest::TearDown() {
         director = nullptr;
         const std::size_t live = gx::Ref::getLiveObjectCount();
         EXPECT_LE(live, _liveAtStart) << "the test left " << (live - _liveAtStart)
-                                      << " engine object(s) alive after the director was purged";
+                                      << " engine object(s) alive after the director was purged; made by the test and "
+                                         "still alive: "
+                                      << leftObjects();
     } else if (sharedViewLeakCheckOn() && director && gx::Director::hasInstance() &&
                gx::Director::getInstance() == director && director->getOpenGLView()) {
         // (A test that shut the director down has nothing left to check.)
         checkSharedViewLeaks();
     }
+    gx::LiveObjects::setRecording(false);
     if (clock) {
         gx::FrameClock::setInstance(nullptr);
         delete clock;
@@ -238,7 +299,9 @@ void DirectorTest::checkSharedViewLeaks() {
     const std::size_t live = gx::Ref::getLiveObjectCount();
     const std::size_t allowed = _liveAtStart + fixtureObjects;
     EXPECT_LE(live, allowed) << "the test left " << (live - allowed)
-                             << " engine object(s) alive after its scene was replaced and the caches purged";
+                             << " engine object(s) alive after its scene was replaced and the caches purged; made by "
+                                "the test and still alive: "
+                             << leftObjects();
 }
 
 void DirectorTest::frame(float dt) {
