@@ -413,9 +413,11 @@ void DrawNode::clear() {
 // Drawing
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    if (_bufferCount > 0) {
+    const int from = std::clamp(_drawnFrom, 0, _bufferCount);
+    const int to = _drawnTo < 0 ? _bufferCount : std::clamp(_drawnTo, from, _bufferCount);
+    if (to > from) {
         _customCommand.init(_globalZOrder, transform, flags);
-        _customCommand.callback = [this, transform, flags]() { onDraw(transform, flags); };
+        _customCommand.callback = [this, transform, from, to]() { onDrawTriangles(transform, from, to); };
         renderer->addCommand(&_customCommand);
     }
     if (_bufferCountGLPoint > 0) {
@@ -456,6 +458,13 @@ void unbindBuffer(bool useVAO) {
 } // namespace
 
 void DrawNode::onDraw(const Mat4& transform, uint32_t /*flags*/) {
+    onDrawTriangles(transform, 0, _bufferCount);
+}
+
+void DrawNode::onDrawTriangles(const Mat4& transform, int from, int to) {
+    // (the buffer may have shrunk since the command was queued)
+    to = std::min(to, _bufferCount);
+    if (to <= from) return;
     GLProgram* program = getGLProgram();
     if (!program || !_glObjectsCreated) return;
     program->use();
@@ -463,12 +472,12 @@ void DrawNode::onDraw(const Mat4& transform, uint32_t /*flags*/) {
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);
 
     bindBuffer(_useVAO, _vao, _vbo, _dirty, _bufferCapacity, _buffer);
-    glDrawArrays(GL_TRIANGLES, 0, _bufferCount);
+    glDrawArrays(GL_TRIANGLES, from, to - from);
     unbindBuffer(_useVAO);
 
     Renderer* renderer = _director->getRenderer();
     renderer->addDrawnBatches(1);
-    renderer->addDrawnVertices(_bufferCount);
+    renderer->addDrawnVertices(to - from);
 }
 
 void DrawNode::onDrawGLPoint(const Mat4& transform, uint32_t /*flags*/) {

@@ -76,6 +76,8 @@ public:
     using Node::draw;
 
     void onDraw(const Mat4& transform, uint32_t flags);
+    // Draws the triangle vertices [from, to) of the buffer.
+    void onDrawTriangles(const Mat4& transform, int from, int to);
     void onDrawGLPoint(const Mat4& transform, uint32_t flags);
     void onDrawGLLine(const Mat4& transform, uint32_t flags);
 
@@ -118,6 +120,12 @@ protected:
     bool _dirtyGLLine = false;
 
     int _lineWidth = 2;
+
+    // The triangle vertices draw() queues, [from, to) of the buffer (to -1:
+    // its end): a subclass that knows which of its triangles the view
+    // reaches narrows the span, in the buffer's order.
+    int _drawnFrom = 0;
+    int _drawnTo = -1;
     bool _useVAO = false;
     bool _glObjectsCreated = false;
 };
