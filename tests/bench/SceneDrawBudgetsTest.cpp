@@ -36,11 +36,12 @@ struct Budget {
 // fill on its sand's sheet then took them down. They came down again when
 // the renderer kept a sprite's own scissor box for a cut that saves a 32nd
 // of the view (not a 128th) and its nearest texel for a sprite that shades
-// a 128th of it, and a long mesh came to draw only its span in view.
+// a 128th of it, and a long mesh came to draw only its triangles in view
+// (the lagoon's sea floor bands reach far under the view: 140k to 70k vertices).
 constexpr Budget kBudgets[] = {
-    {"level 3", 30, 930, 15},     {"level 2", 30, 930, 15},   {"level 125", 40, 1250, 15},
-    {"level 66", 70, 116000, 17}, {"level 29", 44, 2000, 19}, {"level 93", 50, 1250, 18},
-    {"worldmap", 86, 1400, 63},   {"homeland", 97, 3550, 63}, {"kiosk", 103, 1800, 56},
+    {"level 3", 30, 930, 15},    {"level 2", 30, 930, 15},   {"level 125", 40, 1250, 15},
+    {"level 66", 70, 74000, 17}, {"level 29", 44, 1850, 19}, {"level 93", 50, 1250, 18},
+    {"worldmap", 86, 1400, 63},  {"homeland", 97, 3550, 63}, {"kiosk", 103, 1800, 56},
 };
 
 struct Counts {

@@ -17,11 +17,12 @@ namespace theme {
 
 namespace {
 
-// A long mesh (a whole level's ground) is drawn only from the first to the
-// last of its blocks that the view reaches: the vertices beyond them would
-// be moved and clipped for nothing. Blocks of this many vertices (a whole
+// Of a long mesh (a whole level's ground, its bands reaching far down) only
+// the blocks of triangles that the view reaches are drawn: the vertices of
+// the others would be moved and clipped for nothing, and the rest keep their
+// order, so the picture is the same. Blocks of this many vertices (a whole
 // number of triangles).
-constexpr int kMeshBlock = 192;
+constexpr int kMeshBlock = 48;
 
 // Whether the box (the node's points) reaches the view the node is visited in.
 bool boxShows(gx::Renderer* renderer, const gx::Mat4& transform, const gx::Rect& box) {
@@ -96,8 +97,9 @@ void SceneryDrawNode::draw(gx::Renderer* renderer, const gx::Mat4& transform, ui
     if (box.size.width <= 0 && box.size.height <= 0) return;
     if (!boxShows(renderer, transform, box)) return;
     _drawnFrom = 0, _drawnTo = -1;
+    _shownVertices = nullptr, _shownCount = 0;
     if (_bufferCount >= 2 * kMeshBlock) {
-        // (a buffer drawn anew since it was last uploaded may hold other shapes in as many vertices)
+        // (a buffer changed since may hold other shapes in as many vertices)
         if (_blockCount != _bufferCount || _dirty) {
             _blockBoxes.clear();
             for (int start = 0; start < _bufferCount; start += kMeshBlock) {
@@ -107,15 +109,28 @@ void SceneryDrawNode::draw(gx::Renderer* renderer, const gx::Mat4& transform, ui
                 _blockBoxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
             }
             _blockCount = _bufferCount;
+            // (the upload the change asks for is kept by the stale flag:
+            // _dirty now tells of a change after these blocks were found)
+            if (_dirty) _vboStale = true, _dirty = false;
         }
-        int first = -1, last = -1;
+        int first = -1, last = -1, seen = 0;
         for (size_t b = 0; b < _blockBoxes.size(); ++b)
             if (boxShows(renderer, transform, _blockBoxes[b])) {
                 if (first < 0) first = static_cast<int>(b);
                 last = static_cast<int>(b);
+                ++seen;
             }
         _drawnFrom = first < 0 ? 0 : first * kMeshBlock;
         _drawnTo = first < 0 ? 0 : std::min(_bufferCount, (last + 1) * kMeshBlock);
+        if (seen < last - first + 1) {
+            // Blocks out of view between those in view: the ones in view alone.
+            _shown.clear();
+            for (int b = first; b <= last; ++b)
+                if (boxShows(renderer, transform, _blockBoxes[static_cast<size_t>(b)]))
+                    _shown.insert(_shown.end(), _buffer + b * kMeshBlock,
+                                  _buffer + std::min(_bufferCount, (b + 1) * kMeshBlock));
+            _shownVertices = _shown.data(), _shownCount = static_cast<int>(_shown.size());
+        }
     }
     gx::DrawNode::draw(renderer, transform, flags);
 }

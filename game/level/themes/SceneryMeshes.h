@@ -53,6 +53,8 @@ protected:
     // for the triangles count they were found for.
     std::vector<gx::Rect> _blockBoxes;
     int _blockCount = -1;
+    // The vertices of the blocks in view, when the view skips some between them.
+    std::vector<gx::V2F_C4B_T2F> _shown;
 };
 
 // The copies of one whole sheet frame tiled on a grid (as theme::tiledFill

@@ -100,11 +100,12 @@ TEST_F(SceneryMeshesTest, ADrawNodeOfSceneryDrawsOnlyWhereItsShapesShow) {
     EXPECT_EQ(drawnFrame().first - empty.first, 1) << "the shape added last is in view";
 }
 
-// A mesh as long as a level's ground draws, of its triangles, only a short
-// span round those the view reaches (moving and clipping the rest costs
-// software GL its time), and every one in view is drawn.
-TEST_F(SceneryMeshesTest, ALongMeshDrawsOnlyTheSpanInView) {
+// A mesh as long as a level's ground draws, of its triangles, only those
+// the view reaches and a few beside them (moving and clipping the rest
+// costs software GL its time), and every one in view is drawn.
+TEST_F(SceneryMeshesTest, ALongMeshDrawsOnlyTheTrianglesInView) {
     // 400 quads of 10 x 100 points side by side from x 0 to 4000, red and green in turn.
+    const auto empty = drawnFrame();
     auto* strip = theme::SceneryDrawNode::create();
     ASSERT_NE(strip, nullptr);
     const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
@@ -156,6 +157,28 @@ TEST_F(SceneryMeshesTest, ALongMeshDrawsOnlyTheSpanInView) {
             EXPECT_EQ(screenRGB(static_cast<int>(x), 200), (std::array<int, 3>{90, 90, 90})) << "tiles at x " << x;
         }
     }
+
+    // Columns laid one after the other, each from its foot up far above the
+    // view: 40 of 12 x 1600 points, each of 16 quads (96 vertices), the
+    // lower half of each in view.
+    strip->removeFromParent();
+    tiles->removeFromParent();
+    auto* columns = theme::SceneryDrawNode::create();
+    ASSERT_NE(columns, nullptr);
+    for (int i = 0; i < 40; ++i)
+        for (int q = 0; q < 16; ++q) {
+            const Color4B& c = i % 2 ? green : red;
+            columns->addUprightGradient(Rect(12.0f * static_cast<float>(i), 100.0f * static_cast<float>(q), 12, 100), c,
+                                        c);
+        }
+    scene->addChild(columns);
+    const auto columnsDrawn = drawnFrame();
+    EXPECT_GE(columnsDrawn.second - empty.second, 40 * 4 * 6);
+    EXPECT_LE(columnsDrawn.second - empty.second, 40 * 48) << "of 3840";
+    for (int i = 0; i < 40; ++i)
+        for (const int y : {50, 250})
+            EXPECT_EQ(screenRGB(12 * i + 6, y), (std::array<int, 3>{i % 2 ? 0 : 255, i % 2 ? 255 : 0, 0}))
+                << "column " << i << " at y " << y;
 }
 
 TEST_F(SceneryMeshesTest, TiledPiecesCoverTheirPolygonsOnTheGridInOneBatchWithTheSheet) {
