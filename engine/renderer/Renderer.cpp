@@ -831,12 +831,13 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     glGetIntegerv(GL_SCISSOR_BOX, box);
     _runScissor = {box[0], box[1], box[0] + box[2] - 1, box[1] + box[3] - 1};
     // A piece drawn alone, in a scissor box of its own, costs a draw call
-    // (and the batch it breaks); it is worth one where it saves a 32nd of
-    // the view. Smaller savings add draw calls for little fill.
+    // and splits the batch round it: it is drawn so where it saves a 32nd
+    // of the view (the largest savings; the many small ones added more draw
+    // calls than their fill was worth).
     const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 32);
-    // Sampling a sprite's nearest texel splits its sheet's batch round it:
-    // worth it for a sprite that shades a 128th of the view or more (a
-    // small one costs as little either way).
+    // Sampling a sprite's nearest texel splits its sheet's batch round it
+    // too: done for a sprite that shades a 128th of the view or more (a
+    // small one saves too little fill for the draw calls).
     const auto nearestPixels = static_cast<int64_t>(view.vw * view.vh / 128);
 
     unsigned lastTextureID = 0;
