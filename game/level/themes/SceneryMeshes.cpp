@@ -122,7 +122,7 @@ void SceneryDrawNode::draw(gx::Renderer* renderer, const gx::Mat4& transform, ui
             }
         _drawnFrom = first < 0 ? 0 : first * kMeshBlock;
         _drawnTo = first < 0 ? 0 : std::min(_bufferCount, (last + 1) * kMeshBlock);
-        if (seen < last - first + 1) {
+        if (first >= 0 && seen < last - first + 1) {
             // Blocks out of view between those in view: the ones in view alone.
             _shown.clear();
             for (int b = first; b <= last; ++b)

@@ -179,6 +179,16 @@ TEST_F(SceneryMeshesTest, ALongMeshDrawsOnlyTheTrianglesInView) {
         for (const int y : {50, 250})
             EXPECT_EQ(screenRGB(12 * i + 6, y), (std::array<int, 3>{i % 2 ? 0 : 255, i % 2 ? 255 : 0, 0}))
                 << "column " << i << " at y " << y;
+
+    // Its shapes on both sides of the view and none in it: nothing drawn.
+    columns->removeFromParent();
+    auto* beside = theme::SceneryDrawNode::create();
+    ASSERT_NE(beside, nullptr);
+    for (const float left : {-200.0f, 600.0f})
+        for (int q = 0; q < 8; ++q)
+            beside->addUprightGradient(Rect(left + 10.0f * static_cast<float>(q), 0, 10, 100), red, red);
+    scene->addChild(beside);
+    EXPECT_EQ(drawnFrame(), empty) << "draw calls and vertices";
 }
 
 TEST_F(SceneryMeshesTest, TiledPiecesCoverTheirPolygonsOnTheGridInOneBatchWithTheSheet) {
