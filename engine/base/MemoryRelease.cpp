@@ -12,4 +12,10 @@ void releaseFreeMemory() {
 #endif
 }
 
+void mapLargeBlocksApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
+}
+
 } // namespace gx

@@ -11,4 +11,19 @@ namespace gx {
 // heap, a few milliseconds.
 void releaseFreeMemory();
 
+// Blocks of this size and more (decoded sheets, the driver's textures and
+// vertex buffers) are mapped apart from the heap and given back to the system
+// when freed.
+constexpr int kLargeBlockBytes = 1 << 20;
+
+// Has the C library map blocks of kLargeBlockBytes and more apart, at a
+// threshold that stays. Its own threshold rises to the size of each such
+// block freed, so that later ones come from the heap, which keeps their pages
+// after a scene's sheets go and splinters over a session; and with the
+// threshold moving, the buffers the GL driver takes anew for each batch's
+// upload of vertices and frees again cost the drawing thread page faults in
+// every frame (a third of its time with 20,000 small sprites). Called once,
+// at the program's start, before the first large block.
+void mapLargeBlocksApart();
+
 } // namespace gx
