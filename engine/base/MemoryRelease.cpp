@@ -15,6 +15,7 @@ void releaseFreeMemory() {
 void mapLargeBlocksApart() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kHeapTopBytes);
 #endif
 }
 
