@@ -93,6 +93,7 @@
 #include <typeinfo>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/MemoryRelease.h"
 #include "engine/scene/Director.h"
 #include "engine/base/Types.h"
 #include "engine/scene/GLView.h"
@@ -1269,6 +1270,10 @@ int runScenes(const Options& base, const std::function<int(const Options&)>& run
 } // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks kept as the game keeps them (its start-up does the same):
+    // the driver's vertex buffers, taken anew for each batch's upload, would
+    // otherwise fault their pages in again in every frame.
+    gx::mapLargeBlocksApart();
     Options opt;
     if (!parseOptions(argc, argv, &opt)) {
         std::fprintf(

@@ -12,16 +12,11 @@
 #include "platform/bridges/SharingBridge.h"
 #include "platform/bridges/StoreBridge.h"
 
-#include <malloc.h>
-
 void connectProgram(AppDelegate& app, const gx::LaunchOptions& options, const std::string& gameServerOverride) {
     // A sheet is decoded into a buffer of several MB that goes once it is
-    // uploaded, and the driver holds each texture in one more. The C
-    // library's own threshold for mapping large blocks apart rises to the
-    // size of each such block freed, so that later ones come from the heap,
-    // which keeps their pages after a scene's sheets go and splinters over a
-    // session. Mapped apart, a freed sheet's memory goes back to the system.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    // uploaded, and the driver holds each texture in one more: mapped apart,
+    // a freed sheet's memory goes back to the system.
+    gx::mapLargeBlocksApart();
     app.applyLaunchOptions(options);
     gx::logAt(gx::LogLevel::Debug, "game: resources in %s, saved data in %s",
               gx::FileUtilsLinux::getResourceRoot().c_str(), gx::FileUtilsLinux::getDefaultWritablePath().c_str());

@@ -9,15 +9,16 @@
 // large blocks of memory are kept (kLargeBlockBytes). The platform
 // controller then makes the view and launches the game.
 
+#include "engine/base/MemoryRelease.h"
 #include "engine/platform/Application.h"
 
 #include <string>
 
 class AppDelegate;
 
-// Blocks of this size and more (decoded sheets, the driver's textures) are
-// mapped apart from the heap and given back to the system when freed.
-constexpr int kLargeBlockBytes = 1 << 20;
+// Blocks of this size and more are mapped apart from the heap and given back
+// to the system when freed.
+using gx::kLargeBlockBytes;
 
 // Call once per run, before AppController launches; `gameServerOverride` is
 // the --game-server address ("" for the one in the online settings).

@@ -12,4 +12,11 @@ void releaseFreeMemory() {
 #endif
 }
 
+void mapLargeBlocksApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kHeapTopBytes);
+#endif
+}
+
 } // namespace gx

@@ -830,9 +830,15 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
     _runScissored = glIsEnabled(GL_SCISSOR_TEST);
     glGetIntegerv(GL_SCISSOR_BOX, box);
     _runScissor = {box[0], box[1], box[0] + box[2] - 1, box[1] + box[3] - 1};
-    // A piece drawn alone, in a scissor box of its own, pays for its draw
-    // call when it saves a 128th of the view.
-    const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 128);
+    // A piece drawn alone, in a scissor box of its own, costs a draw call
+    // and splits the batch round it: it is drawn so where it saves a 32nd
+    // of the view (the largest savings; the many small ones added more draw
+    // calls than their fill was worth).
+    const auto trimPixels = static_cast<int64_t>(view.vw * view.vh / 32);
+    // Sampling a sprite's nearest texel splits its sheet's batch round it
+    // too: done for a sprite that shades a 128th of the view or more (a
+    // small one saves too little fill for the draw calls).
+    const auto nearestPixels = static_cast<int64_t>(view.vw * view.vh / 128);
 
     unsigned lastTextureID = 0;
     const Texture2D* lastTexture = nullptr;
@@ -878,7 +884,7 @@ size_t Renderer::markCoveredCommands(const std::vector<RenderCommand*>& commands
             if (quadFound < 0) quadFound = quadOnScreen(cmd, vertices, texture, view, pmv, window, &quad) ? 1 : 0;
             return quadFound ? &quad : nullptr;
         };
-        if (drawn && triangles && cmd->getMaterialID() != 0)
+        if (drawn && triangles && cmd->getMaterialID() != 0 && pixelArea(shaded) >= nearestPixels)
             if (const Texture2D* texture = textureOf(cmd))
                 if (texture->canSampleNearestForDraws())
                     if (const QuadOnScreen* q = flatQuad(texture); q && samplesAsNearest(*q, texture, view))

@@ -413,9 +413,19 @@ void DrawNode::clear() {
 // Drawing
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    if (_bufferCount > 0) {
+    const int from = std::clamp(_drawnFrom, 0, _bufferCount);
+    const int to = _drawnTo < 0 ? _bufferCount : std::clamp(_drawnTo, from, _bufferCount);
+    if (_shownVertices) {
+        if (_shownCount > 0) {
+            _customCommand.init(_globalZOrder, transform, flags);
+            _customCommand.callback = [this, transform, shown = _shownVertices, count = _shownCount]() {
+                onDrawShown(transform, shown, count);
+            };
+            renderer->addCommand(&_customCommand);
+        }
+    } else if (to > from) {
         _customCommand.init(_globalZOrder, transform, flags);
-        _customCommand.callback = [this, transform, flags]() { onDraw(transform, flags); };
+        _customCommand.callback = [this, transform, from, to]() { onDrawTriangles(transform, from, to); };
         renderer->addCommand(&_customCommand);
     }
     if (_bufferCountGLPoint > 0) {
@@ -456,19 +466,50 @@ void unbindBuffer(bool useVAO) {
 } // namespace
 
 void DrawNode::onDraw(const Mat4& transform, uint32_t /*flags*/) {
+    onDrawTriangles(transform, 0, _bufferCount);
+}
+
+void DrawNode::onDrawTriangles(const Mat4& transform, int from, int to) {
+    // (the buffer may have shrunk since the command was queued)
+    to = std::min(to, _bufferCount);
+    if (to <= from) return;
     GLProgram* program = getGLProgram();
     if (!program || !_glObjectsCreated) return;
     program->use();
     program->setUniformsForBuiltins(transform);
     GL::blendFunc(_blendFunc.src, _blendFunc.dst);
 
-    bindBuffer(_useVAO, _vao, _vbo, _dirty, _bufferCapacity, _buffer);
-    glDrawArrays(GL_TRIANGLES, 0, _bufferCount);
+    bool upload = _dirty || _vboStale;
+    bindBuffer(_useVAO, _vao, _vbo, upload, _bufferCapacity, _buffer);
+    _dirty = _vboStale = false;
+    glDrawArrays(GL_TRIANGLES, from, to - from);
     unbindBuffer(_useVAO);
 
     Renderer* renderer = _director->getRenderer();
     renderer->addDrawnBatches(1);
-    renderer->addDrawnVertices(_bufferCount);
+    renderer->addDrawnVertices(to - from);
+}
+
+void DrawNode::onDrawShown(const Mat4& transform, const V2F_C4B_T2F* vertices, int count) {
+    GLProgram* program = getGLProgram();
+    if (!program || !_glObjectsCreated || count <= 0) return;
+    program->use();
+    program->setUniformsForBuiltins(transform);
+    GL::blendFunc(_blendFunc.src, _blendFunc.dst);
+
+    // Into the buffer object of the whole buffer, which is uploaded again
+    // before it is drawn whole.
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, kStride * count, vertices, GL_STREAM_DRAW);
+    _vboStale = true;
+    bool uploaded = false;
+    bindBuffer(_useVAO, _vao, _vbo, uploaded, count, vertices);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    unbindBuffer(_useVAO);
+
+    Renderer* renderer = _director->getRenderer();
+    renderer->addDrawnBatches(1);
+    renderer->addDrawnVertices(count);
 }
 
 void DrawNode::onDrawGLPoint(const Mat4& transform, uint32_t /*flags*/) {

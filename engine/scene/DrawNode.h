@@ -76,6 +76,10 @@ public:
     using Node::draw;
 
     void onDraw(const Mat4& transform, uint32_t flags);
+    // Draws the triangle vertices [from, to) of the buffer.
+    void onDrawTriangles(const Mat4& transform, int from, int to);
+    // Draws `count` triangle vertices of `vertices` (uploaded in place of the buffer).
+    void onDrawShown(const Mat4& transform, const V2F_C4B_T2F* vertices, int count);
     void onDrawGLPoint(const Mat4& transform, uint32_t flags);
     void onDrawGLLine(const Mat4& transform, uint32_t flags);
 
@@ -118,6 +122,21 @@ protected:
     bool _dirtyGLLine = false;
 
     int _lineWidth = 2;
+
+    // The triangle vertices draw() queues, [from, to) of the buffer (to -1:
+    // its end): a subclass that knows which of its triangles the view
+    // reaches narrows the span, in the buffer's order.
+    int _drawnFrom = 0;
+    int _drawnTo = -1;
+    // Or, when set, the triangle vertices draw() queues in place of the
+    // buffer's (some of them, in its order), uploaded when drawn: they must
+    // stay as they are until the frame is rendered.
+    const V2F_C4B_T2F* _shownVertices = nullptr;
+    int _shownCount = 0;
+    // The triangles' buffer object holds something else than the buffer
+    // (what was last shown, or the buffer before a change that a subclass
+    // took note of): uploaded whole before it is drawn whole.
+    bool _vboStale = false;
     bool _useVAO = false;
     bool _glObjectsCreated = false;
 };

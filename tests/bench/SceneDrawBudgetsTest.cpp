@@ -33,11 +33,15 @@ struct Budget {
 // shows more of the sea floor's bands (126k to 140k vertices, 100 to 104 calls);
 // holders that draw nothing of their own, empty masked containers left out,
 // the horizon rows' unblended parts drawn before their rims and the beach's
-// fill on its sand's sheet then took them down.
+// fill on its sand's sheet then took them down. They came down again when
+// the renderer kept a sprite's own scissor box for a cut that saves a 32nd
+// of the view (not a 128th) and its nearest texel for a sprite that shades
+// a 128th of it, and a long mesh came to draw only its triangles in view
+// (the lagoon's sea floor bands reach far under the view: 140k to 70k vertices).
 constexpr Budget kBudgets[] = {
-    {"level 3", 49, 930, 15},      {"level 2", 46, 930, 15},    {"level 125", 64, 1280, 17},
-    {"level 66", 103, 146000, 17}, {"level 29", 71, 2300, 20},  {"level 93", 68, 1260, 19},
-    {"worldmap", 100, 1400, 66},   {"homeland", 112, 3550, 67}, {"kiosk", 117, 1800, 55},
+    {"level 3", 30, 930, 15},    {"level 2", 30, 930, 15},   {"level 125", 40, 1250, 15},
+    {"level 66", 70, 74000, 17}, {"level 29", 44, 1850, 19}, {"level 93", 50, 1250, 18},
+    {"worldmap", 86, 1400, 63},  {"homeland", 97, 3550, 63}, {"kiosk", 103, 1800, 56},
 };
 
 struct Counts {

@@ -565,6 +565,12 @@ TEST_P(RendererBatchTest, WhatLaterOpaqueSpritesCoverIsNotDrawn) {
          64 * 48 + 48 * 16,
          blue,
          red},
+        {"its top rows under an opaque sprite, less than a 32nd of the view: drawn whole (a scissor box of its own "
+         "would cost more than it saves)",
+         {{Back, -1, -1, 0, 0}, {Opaque, -1, -0.1f, 1, 1}},
+         32 * 32 + 64 * 35.2,
+         blue,
+         red},
         {"its middle under an opaque sprite across it: its two ends drawn (in two scissor boxes)",
          {{Back, -1, -1, 0.5f, 1}, {Opaque, -1, -0.5f, 1, 0.5f}},
          64 * 32 + 2 * 48 * 16,

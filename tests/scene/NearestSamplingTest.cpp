@@ -25,12 +25,15 @@ using namespace gx::test;
 
 namespace {
 
-constexpr int kTexWide = 32, kTexHigh = 16;
+// (64 x 64 texels a half: a sprite of them one to one shades more than the
+// 128th of the 480 x 320 view for which the renderer switches a sprite to
+// its nearest texel)
+constexpr int kTexWide = 128, kTexHigh = 64;
 
 // The left half a pattern of texels that all differ from their neighbours;
 // the right half rows each of one colour, a different one per row.
 unsigned char texelChannel(int x, int y, int channel) {
-    if (x < 16) {
+    if (x < 64) {
         const unsigned char pattern[3] = {static_cast<unsigned char>(16 * x), static_cast<unsigned char>(16 * y),
                                           static_cast<unsigned char>((x + y) % 2 ? 255 : 0)};
         return pattern[channel];
@@ -102,12 +105,14 @@ TEST_F(NearestSamplingTest, OnlySpritesWhoseSmoothSamplesAreTheirTexelsSampleThe
         bool flipX;
         bool nearest;
     };
-    const Rect pattern(0, 0, 16, 16), rows(16, 0, 16, 16);
+    const Rect pattern(0, 0, 64, 64), rows(64, 0, 64, 64), small(0, 0, 16, 16);
     const Case cases[] = {
         {"pattern, one texel per pixel", pattern, 40, 40, 1, 1, 0, false, true},
         {"pattern, mirrored", pattern, 40, 40, 1, 1, 0, true, true},
         {"pattern, turned a quarter", pattern, 40, 40, 1, 1, 90, false, true},
         {"pattern, half a pixel off", pattern, 40.5f, 40, 1, 1, 0, false, false},
+        // Too small to be worth splitting its sheet's batch for.
+        {"16 x 16 of the pattern, one texel per pixel", small, 40, 40, 1, 1, 0, false, false},
         {"pattern, enlarged", pattern, 40, 40, 1.5f, 1.5f, 0, false, false},
         {"pattern, turned 45 degrees", pattern, 40, 40, 1, 1, 45, false, false},
         // Stretched along its rows, each one colour: only the ends may mix in
@@ -133,37 +138,37 @@ TEST_F(NearestSamplingTest, OnlySpritesWhoseSmoothSamplesAreTheirTexelsSampleThe
 
 TEST_F(NearestSamplingTest, TheNearestTexelDrawsThePictureSmoothSamplingDraws) {
     // One to one, mirrored and stretched rows: every pixel is its texel.
-    Sprite* upright = addSprite(Rect(0, 0, 16, 16), 40, 40);
-    Sprite* mirrored = addSprite(Rect(0, 0, 16, 16), 80, 40);
-    Sprite* stretched = addSprite(Rect(16, 0, 16, 16), -100, 100);
+    Sprite* upright = addSprite(Rect(0, 0, 64, 64), 20, 20);
+    Sprite* mirrored = addSprite(Rect(0, 0, 64, 64), 100, 20);
+    Sprite* stretched = addSprite(Rect(64, 0, 64, 64), -100, 150);
     ASSERT_TRUE(upright && mirrored && stretched);
     mirrored->setFlippedX(true);
     stretched->setScaleX(40);
     // Half a pixel off: smooth sampling mixes each pair of neighbours.
-    Sprite* between = addSprite(Rect(0, 0, 16, 16), 120.5f, 40);
+    Sprite* between = addSprite(Rect(0, 0, 64, 64), 180.5f, 20);
     ASSERT_NE(between, nullptr);
     const RGBAImage image = render();
     EXPECT_EQ(director->getRenderer()->getDrawnNearest(), 1); // the first three share one draw
     // Texel row 0 is the picture's top.
-    for (int ty = 0; ty < 16; ++ty) {
-        const int y = 40 + 15 - ty;
-        for (int tx = 0; tx < 16; ++tx) {
-            ASSERT_EQ(pixel(image, 40 + tx, y), texel(tx, ty)) << "upright " << tx << "," << ty;
-            ASSERT_EQ(pixel(image, 80 + tx, y), texel(15 - tx, ty)) << "mirrored " << tx << "," << ty;
+    for (int ty = 0; ty < 64; ++ty) {
+        const int y = 20 + 63 - ty;
+        for (int tx = 0; tx < 64; ++tx) {
+            ASSERT_EQ(pixel(image, 20 + tx, y), texel(tx, ty)) << "upright " << tx << "," << ty;
+            ASSERT_EQ(pixel(image, 100 + tx, y), texel(63 - tx, ty)) << "mirrored " << tx << "," << ty;
         }
         for (int x = 0; x < static_cast<int>(kWinWidth); x += 7)
-            ASSERT_EQ(pixel(image, x, 100 + 15 - ty), texel(20, ty)) << "stretched row " << ty << " at " << x;
+            ASSERT_EQ(pixel(image, x, 150 + 63 - ty), texel(80, ty)) << "stretched row " << ty << " at " << x;
     }
     // Between texels 3 and 4 of row 0, the red channel (16 per texel) is
     // their mean, not either texel's.
-    const std::string mixed = pixel(image, 124, 40 + 15);
+    const std::string mixed = pixel(image, 184, 20 + 63);
     EXPECT_NE(mixed, texel(3, 0));
     EXPECT_NE(mixed, texel(4, 0));
     EXPECT_EQ(mixed.substr(0, mixed.find(',')), "56");
 }
 
 TEST_F(NearestSamplingTest, TheTextureSamplesSmoothlyAgainAfterTheDraw) {
-    ASSERT_NE(addSprite(Rect(0, 0, 16, 16), 40, 40), nullptr);
+    ASSERT_NE(addSprite(Rect(0, 0, 64, 64), 40, 40), nullptr);
     render();
     ASSERT_EQ(director->getRenderer()->getDrawnNearest(), 1);
     EXPECT_FALSE(texture->samplesNearestForDraws());

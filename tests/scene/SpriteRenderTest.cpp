@@ -437,9 +437,10 @@ TEST_F(SpriteRenderTest, BatchedTreeLooksLikeTheSameTreeDrawnAlone) {
     scene->addChild(alone);
     buildTree(alone);
     const test::RGBAImage standalone = cropLowerLeft(render(), 200, 100);
-    // Two runs of one texture and blend: the sprite laid one texel to a
-    // pixel samples the nearest texel, the turned and scaled ones smoothly.
-    EXPECT_EQ(drawCalls(), 2);
+    // One run of one texture and blend: the sprite laid one texel to a
+    // pixel is too small to be worth a run of its own sampling the nearest
+    // texel.
+    EXPECT_EQ(drawCalls(), 1);
 
     const test::CompareResult same = test::compareImages(batched, standalone, 3);
     EXPECT_TRUE(same.ok()) << same.message;

@@ -15,6 +15,33 @@
 
 namespace theme {
 
+namespace {
+
+// Of a long mesh (a whole level's ground, its bands reaching far down) only
+// the blocks of triangles that the view reaches are drawn: the vertices of
+// the others would be moved and clipped for nothing, and the rest keep their
+// order, so the picture is the same. Blocks of this many vertices (a whole
+// number of triangles).
+constexpr int kMeshBlock = 48;
+
+// Whether the box (the node's points) reaches the view the node is visited in.
+bool boxShows(gx::Renderer* renderer, const gx::Mat4& transform, const gx::Rect& box) {
+    // The transform moved to the box's corner, for the renderer's check of
+    // a rectangle from its origin.
+    gx::Mat4 atBox = transform;
+    const float x = box.origin.x, y = box.origin.y;
+    for (int row = 0; row < 3; ++row) atBox.m[12 + row] += transform.m[row] * x + transform.m[4 + row] * y;
+    return renderer->checkVisibility(atBox, box.size);
+}
+
+// Grows the box [x0, x1] x [y0, y1] round the point.
+void take(const gx::Vec2& p, float* x0, float* y0, float* x1, float* y1) {
+    *x0 = std::min(*x0, p.x), *x1 = std::max(*x1, p.x);
+    *y0 = std::min(*y0, p.y), *y1 = std::max(*y1, p.y);
+}
+
+} // namespace
+
 // ---- SceneryDrawNode ---------------------------------------------------------
 
 SceneryDrawNode* SceneryDrawNode::create() {
@@ -68,12 +95,43 @@ gx::Rect SceneryDrawNode::shapesBox() {
 void SceneryDrawNode::draw(gx::Renderer* renderer, const gx::Mat4& transform, uint32_t flags) {
     const gx::Rect box = shapesBox();
     if (box.size.width <= 0 && box.size.height <= 0) return;
-    // The transform moved to the box's corner, for the renderer's check of
-    // a rectangle from its origin.
-    gx::Mat4 atBox = transform;
-    const float x = box.origin.x, y = box.origin.y;
-    for (int row = 0; row < 3; ++row) atBox.m[12 + row] += transform.m[row] * x + transform.m[4 + row] * y;
-    if (!renderer->checkVisibility(atBox, box.size)) return;
+    if (!boxShows(renderer, transform, box)) return;
+    _drawnFrom = 0, _drawnTo = -1;
+    _shownVertices = nullptr, _shownCount = 0;
+    if (_bufferCount >= 2 * kMeshBlock) {
+        // (a buffer changed since may hold other shapes in as many vertices)
+        if (_blockCount != _bufferCount || _dirty) {
+            _blockBoxes.clear();
+            for (int start = 0; start < _bufferCount; start += kMeshBlock) {
+                float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+                for (int i = start; i < std::min(_bufferCount, start + kMeshBlock); ++i)
+                    take(_buffer[i].position, &x0, &y0, &x1, &y1);
+                _blockBoxes.emplace_back(x0, y0, x1 - x0, y1 - y0);
+            }
+            _blockCount = _bufferCount;
+            // (the upload the change asks for is kept by the stale flag:
+            // _dirty now tells of a change after these blocks were found)
+            if (_dirty) _vboStale = true, _dirty = false;
+        }
+        int first = -1, last = -1, seen = 0;
+        for (size_t b = 0; b < _blockBoxes.size(); ++b)
+            if (boxShows(renderer, transform, _blockBoxes[b])) {
+                if (first < 0) first = static_cast<int>(b);
+                last = static_cast<int>(b);
+                ++seen;
+            }
+        _drawnFrom = first < 0 ? 0 : first * kMeshBlock;
+        _drawnTo = first < 0 ? 0 : std::min(_bufferCount, (last + 1) * kMeshBlock);
+        if (first >= 0 && seen < last - first + 1) {
+            // Blocks out of view between those in view: the ones in view alone.
+            _shown.clear();
+            for (int b = first; b <= last; ++b)
+                if (boxShows(renderer, transform, _blockBoxes[static_cast<size_t>(b)]))
+                    _shown.insert(_shown.end(), _buffer + b * kMeshBlock,
+                                  _buffer + std::min(_bufferCount, (b + 1) * kMeshBlock));
+            _shownVertices = _shown.data(), _shownCount = static_cast<int>(_shown.size());
+        }
+    }
     gx::DrawNode::draw(renderer, transform, flags);
 }
 
@@ -192,6 +250,43 @@ void TiledPieces::draw(gx::Renderer* renderer, const gx::Mat4& transform, uint32
     triangles.indices = _indices.data();
     triangles.vertCount = static_cast<int64_t>(_vertices.size());
     triangles.indexCount = static_cast<int64_t>(_indices.size());
+    if (_indices.size() >= 2 * kMeshBlock) {
+        if (_blockIndices != _indices.size()) {
+            _blocks.clear();
+            for (size_t start = 0; start < _indices.size(); start += kMeshBlock) {
+                float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+                Block block;
+                block.firstVertex = std::numeric_limits<int>::max();
+                for (size_t i = start; i < std::min(_indices.size(), start + kMeshBlock); ++i) {
+                    const int v = _indices[i];
+                    take(gx::Vec2(_vertices[v].position.x, _vertices[v].position.y), &x0, &y0, &x1, &y1);
+                    block.firstVertex = std::min(block.firstVertex, v),
+                    block.lastVertex = std::max(block.lastVertex, v);
+                }
+                block.box = gx::Rect(x0, y0, x1 - x0, y1 - y0);
+                _blocks.push_back(block);
+            }
+            _blockIndices = _indices.size();
+        }
+        int first = -1, last = -1;
+        for (size_t b = 0; b < _blocks.size(); ++b)
+            if (boxShows(renderer, transform, _blocks[b].box)) {
+                if (first < 0) first = static_cast<int>(b);
+                last = static_cast<int>(b);
+            }
+        if (first < 0) return;
+        int lowest = std::numeric_limits<int>::max(), highest = 0;
+        for (int b = first; b <= last; ++b)
+            lowest = std::min(lowest, _blocks[b].firstVertex), highest = std::max(highest, _blocks[b].lastVertex);
+        const size_t from = static_cast<size_t>(first) * kMeshBlock;
+        const size_t to = std::min(_indices.size(), static_cast<size_t>(last + 1) * kMeshBlock);
+        _drawnIndices.resize(to - from);
+        for (size_t i = from; i < to; ++i) _drawnIndices[i - from] = static_cast<unsigned short>(_indices[i] - lowest);
+        triangles.verts = &_vertices[static_cast<size_t>(lowest)];
+        triangles.indices = _drawnIndices.data();
+        triangles.vertCount = highest - lowest + 1;
+        triangles.indexCount = static_cast<int64_t>(_drawnIndices.size());
+    }
     _command.init(_globalZOrder, _texture->getName(), getGLProgramState(), _blend, triangles, transform, flags);
     renderer->addCommand(&_command);
 }

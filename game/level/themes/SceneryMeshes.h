@@ -49,6 +49,12 @@ protected:
 
     gx::Rect _box;
     int _boxCounts[3] = {-1, -1, -1};
+    // The boxes of the triangle buffer's blocks (kMeshBlock vertices each),
+    // for the triangles count they were found for.
+    std::vector<gx::Rect> _blockBoxes;
+    int _blockCount = -1;
+    // The vertices of the blocks in view, when the view skips some between them.
+    std::vector<gx::V2F_C4B_T2F> _shown;
 };
 
 // The copies of one whole sheet frame tiled on a grid (as theme::tiledFill
@@ -92,6 +98,15 @@ protected:
     std::vector<gx::V3F_C4B_T2F> _vertices;
     std::vector<unsigned short> _indices;
     gx::TrianglesCommand _command;
+    // Per block of kMeshBlock indices: its box and the vertices it uses.
+    struct Block {
+        gx::Rect box;
+        int firstVertex = 0, lastVertex = 0;
+    };
+    std::vector<Block> _blocks;
+    size_t _blockIndices = 0; // the index count the blocks were found for
+    // The drawn span's indices, counted from its first vertex.
+    std::vector<unsigned short> _drawnIndices;
 };
 
 } // namespace theme

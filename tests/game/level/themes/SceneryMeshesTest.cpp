@@ -49,9 +49,12 @@ protected:
         return {renderer->getDrawnBatches(), renderer->getDrawnVertices()};
     }
 
-    // A 64 x 32 opaque frame at (16, 8) of a 128 x 64 sheet, in the cache as kTile.
-    Texture2D* addTile() {
+    // A 64 x 32 opaque frame at (16, 8) of a 128 x 64 sheet, in the cache as
+    // kTile, its texels of the grey given.
+    Texture2D* addTile(unsigned char grey = 255) {
         std::vector<unsigned char> pixels(128 * 64 * 4, 255);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            if (i % 4 != 3) pixels[i] = grey;
         auto* texture = new Texture2D();
         EXPECT_TRUE(texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()),
                                           Texture2D::PixelFormat::RGBA8888, 128, 64, Size(128, 64)));
@@ -95,6 +98,97 @@ TEST_F(SceneryMeshesTest, ADrawNodeOfSceneryDrawsOnlyWhereItsShapesShow) {
     node->drawSolidRect(Vec2(2000, 100), Vec2(2100, 150), Color4F(1, 0, 0, 1));
     node->setPosition(Vec2(-1900, 0));
     EXPECT_EQ(drawnFrame().first - empty.first, 1) << "the shape added last is in view";
+}
+
+// A mesh as long as a level's ground draws, of its triangles, only those
+// the view reaches and a few beside them (moving and clipping the rest
+// costs software GL its time), and every one in view is drawn.
+TEST_F(SceneryMeshesTest, ALongMeshDrawsOnlyTheTrianglesInView) {
+    // 400 quads of 10 x 100 points side by side from x 0 to 4000, red and green in turn.
+    const auto empty = drawnFrame();
+    auto* strip = theme::SceneryDrawNode::create();
+    ASSERT_NE(strip, nullptr);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
+    for (int i = 0; i < 400; ++i) {
+        const Color4B& c = i % 2 ? green : red;
+        strip->addUprightGradient(Rect(10.0f * static_cast<float>(i), 0, 10, 100), c, c);
+    }
+    scene->addChild(strip);
+    // 4000 x 320 points of grey tiles, 63 columns of 10 rows of copies, above the strip.
+    addTile(90);
+    auto* tiles = theme::TiledPieces::create(kTile, Vec2(0, 0), true);
+    ASSERT_NE(tiles, nullptr);
+    tiles->addConvex({Vec2(0, 0), Vec2(4000, 0), Vec2(4000, 320), Vec2(0, 320)});
+    tiles->setPositionY(100);
+    scene->addChild(tiles);
+    const auto meshVertices = [&] {
+        tiles->setVisible(false);
+        const auto stripAlone = drawnFrame();
+        tiles->setVisible(true);
+        const auto both = drawnFrame();
+        return std::pair<ptrdiff_t, ptrdiff_t>{stripAlone.second, both.second - stripAlone.second};
+    };
+    const struct {
+        const char* where;
+        float x; // of the strip and the tiles
+    } cases[] = {{"at their start", 0}, {"in their middle", -2000}, {"at their end", -3700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        strip->setPositionX(c.x);
+        tiles->setPositionX(c.x);
+        const auto [stripDrawn, tilesDrawn] = meshVertices();
+        // The quads (and columns of copies) in view, and at most a block of
+        // 192 vertices (or indices) beyond each edge.
+        int quads = 0, columns = 0;
+        for (int i = 0; i < 400; ++i)
+            quads += 10.0f * static_cast<float>(i + 1) + c.x > 0 && 10.0f * static_cast<float>(i) + c.x < kWinWidth;
+        for (int i = 0; i < 63; ++i)
+            columns += 64.0f * static_cast<float>(i + 1) + c.x > 0 && 64.0f * static_cast<float>(i) + c.x < kWinWidth;
+        EXPECT_GE(stripDrawn, quads * 6);
+        EXPECT_LE(stripDrawn, quads * 6 + 2 * 192) << "of 2400";
+        EXPECT_GE(tilesDrawn, columns * 10 * 6);
+        EXPECT_LE(tilesDrawn, columns * 10 * 6 + 2 * 192) << "of 3780";
+        // Every quad in view drawn, and the tiles above it.
+        for (int i = 0; i < 400; ++i) {
+            const float x = c.x + 10.0f * static_cast<float>(i) + 5;
+            if (x < 0 || x >= kWinWidth) continue;
+            EXPECT_EQ(screenRGB(static_cast<int>(x), 50), (std::array<int, 3>{i % 2 ? 0 : 255, i % 2 ? 255 : 0, 0}))
+                << "quad " << i;
+            EXPECT_EQ(screenRGB(static_cast<int>(x), 200), (std::array<int, 3>{90, 90, 90})) << "tiles at x " << x;
+        }
+    }
+
+    // Columns laid one after the other, each from its foot up far above the
+    // view: 40 of 12 x 1600 points, each of 16 quads (96 vertices), the
+    // lower half of each in view.
+    strip->removeFromParent();
+    tiles->removeFromParent();
+    auto* columns = theme::SceneryDrawNode::create();
+    ASSERT_NE(columns, nullptr);
+    for (int i = 0; i < 40; ++i)
+        for (int q = 0; q < 16; ++q) {
+            const Color4B& c = i % 2 ? green : red;
+            columns->addUprightGradient(Rect(12.0f * static_cast<float>(i), 100.0f * static_cast<float>(q), 12, 100), c,
+                                        c);
+        }
+    scene->addChild(columns);
+    const auto columnsDrawn = drawnFrame();
+    EXPECT_GE(columnsDrawn.second - empty.second, 40 * 4 * 6);
+    EXPECT_LE(columnsDrawn.second - empty.second, 40 * 48) << "of 3840";
+    for (int i = 0; i < 40; ++i)
+        for (const int y : {50, 250})
+            EXPECT_EQ(screenRGB(12 * i + 6, y), (std::array<int, 3>{i % 2 ? 0 : 255, i % 2 ? 255 : 0, 0}))
+                << "column " << i << " at y " << y;
+
+    // Its shapes on both sides of the view and none in it: nothing drawn.
+    columns->removeFromParent();
+    auto* beside = theme::SceneryDrawNode::create();
+    ASSERT_NE(beside, nullptr);
+    for (const float left : {-200.0f, 600.0f})
+        for (int q = 0; q < 8; ++q)
+            beside->addUprightGradient(Rect(left + 10.0f * static_cast<float>(q), 0, 10, 100), red, red);
+    scene->addChild(beside);
+    EXPECT_EQ(drawnFrame(), empty) << "draw calls and vertices";
 }
 
 TEST_F(SceneryMeshesTest, TiledPiecesCoverTheirPolygonsOnTheGridInOneBatchWithTheSheet) {
