@@ -425,7 +425,13 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     // The camera helper eases its offset toward the look-ahead and places
     // the view that much beside the point returned here.
     const gx::Vec2 viewOrigin((result.x - lookAhead.x) / s, (result.y - lookAhead.y) / s);
-    if (_level && s > 0 && idleShipBox(*_level, _gameLayer.get(), viewOrigin.x, W / s, &hull)) {
+    // The view leans to the idle ship only while the hunter stands: a lean
+    // that came and went as he walked past the ship's framing jerked the
+    // view back over him (aside by some 290 points for two frames, the way
+    // ahead cut by 55 points for a second), and a walking hunter looks
+    // ahead, not back at the ship.
+    const bool walking = std::fabs(_player->_wantedVelocityX) >= 1;
+    if (!walking && _level && s > 0 && idleShipBox(*_level, _gameLayer.get(), viewOrigin.x, W / s, &hull)) {
         LeanScene sc;
         sc.hull = hull;
         sc.viewOrigin = viewOrigin;

@@ -21,6 +21,7 @@
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -203,6 +204,62 @@ TEST_F(HuntInSight, NoHoleZombieOrTheirGroundLiesUnderAButtonAtAnyWindowSizeInAn
     std::string shown;
     for (size_t i = 0; i < all.size() && i < 40; ++i) shown += all[i] + "\n";
     EXPECT_TRUE(all.empty()) << all.size() << " looks found a hole or zombie under a button:\n" << shown;
+}
+
+// How far ahead of the hunter walking right the view shows, at 1136 x 640:
+// from his middle to the view's right edge, in points, each frame of a walk
+// along the second droid level (in the first a boulder stops him at once).
+// The camera frames him at half the width, leaning 180 points the way he
+// faces (as long as no zombie or baited hole draws the view to itself), and
+// eases there by a tenth of the way a frame, so that at a steady walk of v
+// points a frame it trails him by 9 v; the level's layer is placed from the
+// camera before the camera's own step, a frame later, v more. Standing, the
+// view shows 568 + 180 points ahead of him; walking, 748 - 10 v.
+TEST_F(HuntInSight, TheViewShowsTheWayAheadOfTheWalkingHunterAsFarAsTheLookAheadTakesIt) {
+    const ScopedLaunchSeed seed("3");
+    setLaunchSize(1136, 640);
+    setLaunchLevel(13);
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(runUntil([this] { return scene() && scene()->getLevel() && scene()->getControls(); }, 60));
+    CatchLevel* level = scene()->getLevel().get();
+    ASSERT_TRUE(runGameUntil([level] { return !level->_waitingToReleasePlayer && level->_followPlayer; }, 30));
+    ASSERT_TRUE(tapThroughToControls(scene())) << "the controls never showed";
+    runSeconds(2);
+    GameScene* game = scene();
+    const float W = Director::getInstance()->getWinSize().width;
+    auto ahead = [&] {
+        const float s = game->getGameLayer()->getScale();
+        return (-game->getGameLayer()->getPositionX() + W) / s - game->getPlayer()->getPositionX();
+    };
+    EXPECT_NEAR(ahead(), 0.5f * W + 180, 2) << "standing, facing right";
+
+    keyDown(SDLK_RIGHT);
+    float lastX = game->getPlayer()->getPositionX();
+    float lastV = 0;
+    int steadyFor = 0, looked = 0;
+    double sum = 0, speedSum = 0;
+    float least = W;
+    for (int frame = 1; frame <= 420; ++frame) {
+        runFrames(1);
+        const float x = game->getPlayer()->getPositionX();
+        const float v = x - lastX;
+        steadyFor = v > 1 && std::fabs(v - lastV) < 0.1f ? steadyFor + 1 : 0;
+        lastX = x;
+        lastV = v;
+        if (v > 1) least = std::min(least, ahead());
+        // Only after a steady second of walking has the easing settled.
+        if (steadyFor < 60) continue;
+        ++looked;
+        sum += ahead();
+        speedSum += v;
+        EXPECT_EQ(game->getCameraFocusBlend(), 0.0f) << "frame " << frame << ": the view leans toward a zombie";
+        EXPECT_NEAR(ahead(), 0.5f * W + 180 - 10 * v, 3) << "frame " << frame << ", walking " << v << " a frame";
+    }
+    keyUp(SDLK_RIGHT);
+    ASSERT_GE(looked, 30) << "the hunter never walked a steady stretch";
+    std::printf("the view shows %.0f points ahead of the hunter walking right at %.0f points a second (%d frames), "
+                "%.0f at the least while he walks\n",
+                sum / looked, 60 * speedSum / looked, looked, least);
 }
 
 } // namespace
