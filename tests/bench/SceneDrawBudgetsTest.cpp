@@ -33,10 +33,13 @@ struct Budget {
 // shows more of the sea floor's bands (126k to 140k vertices, 100 to 104 calls);
 // holders that draw nothing of their own, empty masked containers left out,
 // the horizon rows' unblended parts drawn before their rims and the beach's
-// fill on its sand's sheet then took them down.
+// fill on its sand's sheet then took them down. The snow's calls were raised
+// from 68 to 72 when the view came to cut, not ease, its lift where easing
+// carried a hole across the controls: in the frame it cuts the scripted
+// player's level 93 draws 69 calls (66 before).
 constexpr Budget kBudgets[] = {
     {"level 3", 49, 930, 15},      {"level 2", 46, 930, 15},    {"level 125", 64, 1280, 17},
-    {"level 66", 103, 146000, 17}, {"level 29", 71, 2300, 20},  {"level 93", 68, 1260, 19},
+    {"level 66", 103, 146000, 17}, {"level 29", 71, 2300, 20},  {"level 93", 72, 1260, 19},
     {"worldmap", 100, 1400, 66},   {"homeland", 112, 3550, 67}, {"kiosk", 117, 1800, 55},
 };
 
