@@ -100,6 +100,9 @@ public:
     float bottomControlsTop() const;
     // Their shown pictures' boxes (Controls' points).
     std::vector<gx::Rect> bottomControlsBoxes() const;
+    // The shown picture's box of the pause button at the top (Controls'
+    // points); none while it is away.
+    std::vector<gx::Rect> topControlsBoxes() const;
     gx::Node* getControlsBar() const { return _controlsBar.get(); }
     gx::Node* getHudLayer() const { return _hudLayer.get(); }
     // The rank panel's y when shown, open and hidden (H + the offsets).

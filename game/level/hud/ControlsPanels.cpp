@@ -799,6 +799,14 @@ float Controls::bottomControlsTop() const {
     return top;
 }
 
+std::vector<gx::Rect> Controls::topControlsBoxes() const {
+    std::vector<gx::Rect> boxes;
+    if (!_pauseButton || !shownOnScreen(_pauseButton.get())) return boxes;
+    const gx::Rect box = shownPicturesBox(_pauseButton.get(), this, 1.0f);
+    if (box.size.width > 0 && box.size.height > 0) boxes.push_back(box);
+    return boxes;
+}
+
 std::vector<gx::Rect> Controls::topRowBoxes() const {
     std::vector<gx::Rect> boxes;
     auto add = [&](const gx::Node* node) {

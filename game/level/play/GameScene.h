@@ -227,6 +227,11 @@ private:
     // Whether a thing from level x minX to maxX stands over a bottom button
     // (or beside the view) with the view's left at level x `viewLeft`.
     bool overButtons(float minX, float maxX, float viewLeft, float s) const;
+    // Whether it stands under a control at the screen's top (the pause
+    // button), or beside the view on its side; and the lowest a thing under
+    // it may reach (screen points).
+    bool underTopControls(float minX, float maxX, float viewLeft, float s) const;
+    float topControlsClear() const;
     // The same, one span (level y: bottom, top) a thing, and the hunter's;
     // false without a hunter.
     // `across`, when given, gets each thing's left and right (level x).
@@ -235,6 +240,10 @@ private:
     // The lift (screen points) that keeps all of it over the bottom
     // buttons with the camera at `camera`.
     float liftOverControls(const gx::Vec2& camera) const;
+    // How many of the things hunted in the view stand under a control (a
+    // bottom button, the pause button) with the camera at `camera` and the
+    // view lifted by `lift`.
+    int huntedUnderButtons(const gx::Vec2& camera, float lift) const;
     void sceneChange();
     bool levelClearSequence(float k);
     void levelEnd(bool done, bool endNow);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -425,7 +426,13 @@ gx::Vec2 GameScene::computeCameraTarget(bool, bool) {
     // The camera helper eases its offset toward the look-ahead and places
     // the view that much beside the point returned here.
     const gx::Vec2 viewOrigin((result.x - lookAhead.x) / s, (result.y - lookAhead.y) / s);
-    if (_level && s > 0 && idleShipBox(*_level, _gameLayer.get(), viewOrigin.x, W / s, &hull)) {
+    // The view leans to the idle ship only while the hunter stands: a lean
+    // that came and went as he walked past the ship's framing jerked the
+    // view back over him (aside by some 290 points for two frames, the way
+    // ahead cut by 55 points for a second), and a walking hunter looks
+    // ahead, not back at the ship.
+    const bool walking = std::fabs(_player->_wantedVelocityX) >= 1;
+    if (!walking && _level && s > 0 && idleShipBox(*_level, _gameLayer.get(), viewOrigin.x, W / s, &hull)) {
         LeanScene sc;
         sc.hull = hull;
         sc.viewOrigin = viewOrigin;
@@ -524,6 +531,26 @@ bool GameScene::overButtons(float minX, float maxX, float viewLeft, float s) con
     return false;
 }
 
+float GameScene::topControlsClear() const {
+    float clear = gx::Director::getInstance()->getWinSize().height;
+    if (_controls)
+        for (const gx::Rect& box : _controls->topControlsBoxes())
+            clear = std::min(clear, box.getMinY() - kControlsClearance);
+    return clear;
+}
+
+bool GameScene::underTopControls(float minX, float maxX, float viewLeft, float s) const {
+    if (!_controls) return false;
+    const float width = gx::Director::getInstance()->getWinSize().width;
+    const float a = (minX - viewLeft) * s, b = (maxX - viewLeft) * s;
+    for (const gx::Rect& box : _controls->topControlsBoxes()) {
+        // Beside the view on the button's side, still to come in under it.
+        if ((b <= 0 && box.getMidX() < 0.5f * width) || (a >= width && box.getMidX() > 0.5f * width)) return true;
+        if (b > box.getMinX() - kControlsClearance && a < box.getMaxX() + kControlsClearance) return true;
+    }
+    return false;
+}
+
 bool GameScene::lowestHunted(float left, float right, float viewLeft, float* lowest, float* playerTop) const {
     std::vector<gx::Vec2> spans, sides;
     gx::Vec2 player;
@@ -565,14 +592,24 @@ float GameScene::liftOverControls(const gx::Vec2& camera) const {
     auto screen = [&](float y) { return y * s + camera.y; };
     // The hunter's feet stay over the buttons and his top under the HUD's
     // top row.
-    // Only what stands over a button (or comes in beside the view) counts.
+    // Only what stands over a button (or comes in beside the view) counts:
+    // over a bottom button it must stand clear over the buttons' top, or
+    // under the screen's bottom; under the pause button in the top corner,
+    // clear under it, or over the screen's top.
+    const float topClear = topControlsClear();
     std::vector<gx::Vec2> kept;
     std::vector<gx::Vec2> keptSides;
-    for (size_t i = 0; i < spans.size(); ++i)
-        if (overButtons(sides[i].x, sides[i].y, left, s)) {
+    std::vector<bool> atBottom, atTop;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const bool bottom = overButtons(sides[i].x, sides[i].y, left, s);
+        const bool top = underTopControls(sides[i].x, sides[i].y, left, s);
+        if (bottom || top) {
             kept.push_back(spans[i]);
             keptSides.push_back(sides[i]);
+            atBottom.push_back(bottom);
+            atTop.push_back(top);
         }
+    }
     spans.swap(kept);
     sides.swap(keptSides);
     const float bodyLeft = _player->getPositionX() + _player->_bodyBounds.getMinX();
@@ -581,10 +618,14 @@ float GameScene::liftOverControls(const gx::Vec2& camera) const {
         std::max(-kLiftMaxShare * win.height,
                  feetOverButtons ? clear - screen(player.x) : kPlayerFloorShareAside * win.height - screen(player.x));
     // The level's bottom stays at or under the screen's: under it nothing
-    // is built (the city's street mist, the beach's bare sand).
+    // is built (the city's street mist, the beach's bare sand). It gives way
+    // only to the hunter's feet (where he drops into a pit deeper than it)
+    // and to what is hunted that would stand under a control otherwise (a
+    // hole on a roof or a dune behind him, in the pause button's corner,
+    // goes over the screen's top), and then by as little as that takes.
     const float toLevelBottom = -_level->getLevelMin().y * s - camera.y;
-    const float highestLift = std::min({kLiftMaxShare * win.height, kLiftPlayerTopShare * win.height - screen(player.y),
-                                        std::max(0.0f, toLevelBottom)});
+    const float highestLift = std::min(kLiftMaxShare * win.height, kLiftPlayerTopShare * win.height - screen(player.y));
+    const float overBottom = std::max(0.0f, toLevelBottom);
     if (lowestLift > highestLift) return std::max(0.0f, lowestLift);
     // Each thing is either shown over the buttons or, where the hunter
     // cannot be framed so (a hole down on the seabed under the hill he
@@ -594,29 +635,68 @@ float GameScene::liftOverControls(const gx::Vec2& camera) const {
     // one nearest the lift in use (no lift at first): the view keeps a thing
     // under the screen, or over the buttons, as long as it can, instead of
     // swinging it through the buttons each time the other way gets shorter.
-    std::vector<float> candidates{0.0f, lowestLift, highestLift};
-    for (const gx::Vec2& span : spans) {
-        candidates.push_back(clear - screen(span.x));
-        candidates.push_back(-screen(span.y));
+    std::vector<float> candidates{0.0f, lowestLift, highestLift, overBottom};
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (atBottom[i]) {
+            candidates.push_back(clear - screen(spans[i].x));
+            candidates.push_back(-screen(spans[i].y));
+        }
+        if (atTop[i]) {
+            candidates.push_back(topClear - screen(spans[i].y));
+            candidates.push_back(win.height - screen(spans[i].x));
+        }
     }
-    // A thing in the view weighs more than one beside it, still to come in.
-    std::vector<int> weights;
+    // A thing in the view counts before one beside it, still to come in,
+    // and the view goes under the level's bottom only for one in it.
+    std::vector<bool> inView;
     for (const gx::Vec2& side : sides) {
         const float a = side.x * s + camera.x, b = side.y * s + camera.x;
-        weights.push_back(b > 0 && a < win.width ? 100 : 1);
+        inView.push_back(b > 0 && a < win.width);
     }
     float best = 0;
-    int bestUnder = -1;
+    std::tuple<int, float, int, float> bestScore;
+    bool first = true;
     for (float lift : candidates) {
         lift = std::clamp(lift, lowestLift, highestLift);
-        int under = 0;
+        int shown = 0, coming = 0;
         for (size_t i = 0; i < spans.size(); ++i)
-            if (screen(spans[i].x) + lift < clear && screen(spans[i].y) + lift > 0) under += weights[i];
-        if (bestUnder < 0 || under < bestUnder ||
-            (under == bestUnder && std::fabs(lift - _viewLift) < std::fabs(best - _viewLift))) {
+            if ((atBottom[i] && screen(spans[i].x) + lift < clear && screen(spans[i].y) + lift > 0) ||
+                (atTop[i] && screen(spans[i].y) + lift > topClear && screen(spans[i].x) + lift < win.height))
+                ++(inView[i] ? shown : coming);
+        // How far the view then shows under the level's bottom (to the half
+        // point: a lift that only rounds differently is no lower).
+        const float below = std::round(2 * std::max(0.0f, lift - overBottom)) / 2;
+        const std::tuple<int, float, int, float> score(shown, below, coming, std::fabs(lift - _viewLift));
+        if (first || score < bestScore) {
             best = lift;
-            bestUnder = under;
+            bestScore = score;
+            first = false;
         }
     }
     return best;
+}
+
+int GameScene::huntedUnderButtons(const gx::Vec2& camera, float lift) const {
+    if (!_controls || !_cameraHelper) return 0;
+    const float floor = _controls->bottomControlsTop();
+    const float s = _cameraHelper->getScale();
+    if (floor <= 0 || s <= 0) return 0;
+    const float width = gx::Director::getInstance()->getWinSize().width;
+    const float left = -camera.x / s;
+    std::vector<gx::Vec2> spans, sides;
+    gx::Vec2 player;
+    huntedSpans(left, left + width / s, &spans, &player, &sides);
+    std::vector<gx::Rect> buttons = _controls->bottomControlsBoxes();
+    for (const gx::Rect& box : _controls->topControlsBoxes()) buttons.push_back(box);
+    int under = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const float a = sides[i].x * s + camera.x, b = sides[i].y * s + camera.x;
+        const float low = spans[i].x * s + camera.y + lift, high = spans[i].y * s + camera.y + lift;
+        for (const gx::Rect& box : buttons)
+            if (b > box.getMinX() && a < box.getMaxX() && high > box.getMinY() && low < box.getMaxY()) {
+                ++under;
+                break;
+            }
+    }
+    return under;
 }

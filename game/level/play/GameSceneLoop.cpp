@@ -117,12 +117,16 @@ void GameScene::cameraAndFraming() {
     // screen's bottom to over the buttons (or back): eased, it would pass
     // under them on its way; the view cuts there instead.
     // When the controls go away the view eases back down.
-    const bool cut = _controls && _controls->bottomControlsTop() > 0 &&
-                     std::fabs(lift - _viewLift) > kViewLiftCutShare * getScreenSizeInUIUnits().height;
-    if (cut)
-        _viewLift = lift;
-    else
-        _viewLift += (lift - _viewLift) * std::min(1.0f, kViewLiftRate * k);
+    const bool wide = std::fabs(lift - _viewLift) > kViewLiftCutShare * getScreenSizeInUIUnits().height;
+    const float eased = _viewLift + (lift - _viewLift) * std::min(1.0f, kViewLiftRate * k);
+    // So it does when the eased step would leave under a control a thing
+    // the lift itself shows clear (a hole that comes into sight low in the
+    // view as the hunter lands): the ease would carry it across the buttons
+    // for a few frames, where the thumb hides it.
+    const bool controls = _controls && _controls->bottomControlsTop() > 0;
+    const bool cut =
+        controls && (wide || (lift != eased && huntedUnderButtons(camera, eased) > huntedUnderButtons(camera, lift)));
+    _viewLift = cut ? lift : eased;
     const gx::Vec2 layerAt(camera.x, camera.y + _viewLift);
     if (_gameLayer) {
         _gameLayer->setPosition(layerAt);

@@ -1,16 +1,18 @@
 // What a hunter hunts stays in sight over the controls: through a level's
 // start (the view leaning up toward the cage ship as the controls come in)
 // and a walk along the level, no hole, zombie or the ground they stand on
-// that the view shows lies under a button at the bottom of the screen (walk,
-// jump, bait slot, second slot, weapon change, shoot), in the wide phone
-// windows and the 4:3 ones, in every world. A player cannot bait a hole he
-// does not see, nor aim at a zombie behind his thumb.
+// that the view shows lies under an on-screen control (walk, jump, bait
+// slot, second slot, weapon change, shoot, pause), in the wide phone windows
+// and the 4:3 ones, on every level a droid's hunt can open in every world.
+// A player cannot bait a hole he does not see, nor aim at a zombie behind
+// his thumb.
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "game/level/hud/Controls.h"
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameLayer.h"
@@ -21,8 +23,8 @@
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,9 +36,13 @@ struct Size2 {
 };
 const Size2 kHuntSizes[] = {{1136, 640}, {1280, 720}, {1024, 768}, {800, 600}};
 
-// One level of each world: the first meadows the droids open (4 and 13),
-// the beach, the lagoon, the snow and the city.
-const int kHuntLevels[] = {4, 13, 29, 66, 84, 121};
+// The levels a droid's hunt opens in each world, first and last.
+struct World {
+    const char* name;
+    int first, last;
+};
+const World kWorlds[] = {
+    {"Swamp", 2, 24}, {"Beach", 34, 63}, {"Lagoon", 66, 90}, {"Snow", 93, 122}, {"City", 125, 149}};
 
 // How deep under a hole's mouth or a zombie's feet the ground it stands on
 // is looked at: its top edge and the grass or sand along it.
@@ -51,24 +57,30 @@ protected:
         Rect box;
     };
 
-    // The buttons the thumbs rest on, as drawn: the shown pictures of the
-    // control bar's buttons in the screen's lower half.
+    // The controls the thumbs rest on, as drawn: the shown pictures of the
+    // control bar's buttons in the screen's lower half, and the pause
+    // button's picture at the top.
     std::vector<Seen> controlBoxes(Controls* hud) const {
         std::vector<Seen> boxes;
-        Node* bar = hud->getControlsBar();
-        if (!bar || !isShown(bar)) return boxes;
         const Size win = Director::getInstance()->getWinSize();
-        for (Node* button : bar->getChildren()) {
-            if (!isShown(button) || button->getDisplayedOpacity() == 0) continue;
+        auto add = [&](const Node* button, const char* what) {
             const Rect box = drawnBox(button);
-            if (box.size.width <= 0 || box.size.height <= 0) continue;
-            if (box.getMidY() > 0.5f * win.height || box.getMaxY() < 0 || box.getMinX() > win.width ||
-                box.getMaxX() < 0)
-                continue;
-            boxes.push_back(
-                {"button at (" + std::to_string(int(box.getMidX())) + ", " + std::to_string(int(box.getMidY())) + ")",
-                 box});
-        }
+            if (box.size.width <= 0 || box.size.height <= 0) return;
+            if (box.getMaxY() < 0 || box.getMinY() > win.height || box.getMinX() > win.width || box.getMaxX() < 0)
+                return;
+            boxes.push_back({std::string(what) + " at (" + std::to_string(int(box.getMidX())) + ", " +
+                                 std::to_string(int(box.getMidY())) + ")",
+                             box});
+        };
+        Node* bar = hud->getControlsBar();
+        if (bar && isShown(bar))
+            for (Node* button : bar->getChildren()) {
+                if (!isShown(button) || button->getDisplayedOpacity() == 0) continue;
+                if (drawnBox(button).getMidY() > 0.5f * win.height) continue;
+                add(button, "button");
+            }
+        for (const Sprite* pause : spritesShowing(hud->getHudLayer(), "pause_button.png"))
+            if (isShown(pause) && pause->getDisplayedOpacity() > 0) add(pause, "pause button");
         return boxes;
     }
 
@@ -138,10 +150,14 @@ protected:
         return lines;
     }
 
-    // The level opened straight (as --level does) in the window; looked at
-    // from the moment the controls come in (the view leaning to the ship),
-    // then as the hunter walks right along the level and back.
-    std::vector<std::string> huntLevel(int number, const Size2& size, bool first) {
+    // The level opened straight (as --level does, with the zombies the map's
+    // hunt gives it) in the window; looked at every few frames from its
+    // opening, through the controls' coming in and the view's lean toward
+    // the ship, to a second and a half after; then as the hunter walks right
+    // along the level for six seconds (some 3,000 points) or until he stops
+    // (at its end, or at a wall), stands, and turns back a few steps (the
+    // view then leans the other way).
+    std::vector<std::string> huntLevel(int number, const Size2& size, bool first, int* looks, float* distance) {
         std::vector<std::string> faults;
         setLaunchSize(size.width, size.height);
         setLaunchLevel(number);
@@ -153,56 +169,169 @@ protected:
             ADD_FAILURE() << "level " << number << " never opened";
             return faults;
         }
-        CatchLevel* level = scene()->getLevel().get();
-        if (!runGameUntil([level] { return !level->_waitingToReleasePlayer; }, 30)) {
-            ADD_FAILURE() << "the hunter stays aboard in level " << number;
-            return faults;
-        }
+        GameScene* game = scene();
         const std::string name =
             std::to_string(number) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
         auto look = [&](const std::string& moment) {
+            ++*looks;
             for (const std::string& line : underButtons(name + ", " + moment)) faults.push_back(line);
         };
-        // The controls slide in and the view leans toward the ship.
-        for (int i = 0; i < 12; ++i) {
+        int frame = 0, shownFor = -1;
+        while (frame < 900 && shownFor < 90) {
+            runFrames(10);
+            frame += 10;
+            if (shownFor >= 0)
+                shownFor += 10;
+            else if (!controlBoxes(game->getControls().get()).empty())
+                shownFor = 0;
+            look(std::to_string(frame) + " frames after the level opened");
+        }
+        if (shownFor < 0) {
+            ADD_FAILURE() << "the controls never showed in level " << number;
+            return faults;
+        }
+        keyDown(SDLK_RIGHT);
+        const float startX = game->getPlayer()->getPositionX();
+        float lastX = startX;
+        int stalls = 0;
+        for (int walked = 15; walked <= 360 && stalls < 3; walked += 15) {
             runFrames(15);
-            look("start " + std::to_string(i * 15) + " frames after the drop");
-        }
-        for (const int key : {SDLK_RIGHT, SDLK_LEFT}) {
-            keyDown(key);
-            for (int i = 0; i < 16; ++i) {
-                runFrames(30);
-                look(std::string(key == SDLK_RIGHT ? "walking right, " : "walking back, ") +
-                     std::to_string(i * 30 + 30) + " frames");
+            look("walking right, " + std::to_string(walked) + " frames");
+            if (walked % 30 != 0) continue;
+            // Stopped by a boulder or a step, the hunter jumps, as a player
+            // does; a wall or the level's end stops him for good.
+            const float x = game->getPlayer()->getPositionX();
+            stalls = x - lastX < 5 ? stalls + 1 : 0;
+            lastX = x;
+            if (stalls > 0) {
+                keyDown(SDLK_UP);
+                runFrames(8);
+                keyUp(SDLK_UP);
             }
-            keyUp(key);
-            runSeconds(1);
-            look("standing");
         }
+        *distance = game->getPlayer()->getPositionX() - startX;
+        keyUp(SDLK_RIGHT);
+        runFrames(30);
+        look("standing");
+        // The look above saw the controls as a player does: the bottom bar's
+        // buttons (walk both ways, jump, the bait slot, shoot) and the pause
+        // button.
+        const std::vector<Seen> controls = controlBoxes(game->getControls().get());
+        const auto pauses = std::count_if(controls.begin(), controls.end(),
+                                          [](const Seen& seen) { return seen.what.rfind("pause", 0) == 0; });
+        EXPECT_EQ(pauses, 1) << "level " << name;
+        EXPECT_GE(controls.size() - pauses, 5u) << "level " << name;
+        keyDown(SDLK_LEFT);
+        for (int walked = 15; walked <= 60; walked += 15) {
+            runFrames(15);
+            look("walking back, " + std::to_string(walked) + " frames");
+        }
+        keyUp(SDLK_LEFT);
         return faults;
     }
 };
 
-TEST_F(HuntInSight, NoHoleZombieOrTheirGroundLiesUnderAButtonAtAnyWindowSizeInAnyWorld) {
-    // One seed for every launch: where the hunter lands and the zombies
-    // stand are drawn at random.
+// One world at one window size: each level launched on its own, with the
+// same seed (where the hunter lands and the zombies stand are drawn at
+// random), as a program started with --level and --size.
+struct HuntCase {
+    Size2 size;
+    World world;
+};
+
+class HuntInSightEveryLevel : public HuntInSight, public ::testing::WithParamInterface<HuntCase> {};
+
+TEST_P(HuntInSightEveryLevel, NoHoleZombieOrTheirGroundLiesUnderAControl) {
     const ScopedLaunchSeed seed("3");
-    bool first = true;
-    std::map<std::string, int> perCase;
+    const HuntCase& c = GetParam();
     std::vector<std::string> all;
-    for (const Size2& size : kHuntSizes)
-        for (const int number : kHuntLevels) {
-            const std::vector<std::string> faults = huntLevel(number, size, first);
-            first = false;
-            perCase[std::to_string(size.width) + "x" + std::to_string(size.height) + " level " +
-                    std::to_string(number)] = static_cast<int>(faults.size());
-            all.insert(all.end(), faults.begin(), faults.end());
-        }
-    for (const auto& [name, count] : perCase)
-        std::printf("%s: %d times a hole or zombie under a button, over 46 looks\n", name.c_str(), count);
+    std::string table;
+    bool first = true;
+    for (int number = c.world.first; number <= c.world.last; ++number) {
+        int looks = 0;
+        float distance = 0;
+        const std::vector<std::string> faults = huntLevel(number, c.size, first, &looks, &distance);
+        first = false;
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "  level %d: %zu of %d looks found a hole or zombie under a control (walked %.0f points)\n",
+                      number, faults.size(), looks, distance);
+        table += line;
+        all.insert(all.end(), faults.begin(), faults.end());
+    }
+    std::printf("%s at %dx%d:\n%s", c.world.name, c.size.width, c.size.height, table.c_str());
     std::string shown;
-    for (size_t i = 0; i < all.size() && i < 40; ++i) shown += all[i] + "\n";
-    EXPECT_TRUE(all.empty()) << all.size() << " looks found a hole or zombie under a button:\n" << shown;
+    for (size_t i = 0; i < all.size() && i < 20; ++i) shown += all[i] + "\n";
+    EXPECT_TRUE(all.empty()) << all.size() << " looks found a hole or zombie under a control:\n" << shown;
+}
+
+std::vector<HuntCase> huntCases() {
+    std::vector<HuntCase> cases;
+    for (const Size2& size : kHuntSizes)
+        for (const World& world : kWorlds) cases.push_back({size, world});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DroidLevels, HuntInSightEveryLevel, ::testing::ValuesIn(huntCases()),
+                         [](const ::testing::TestParamInfo<HuntCase>& info) {
+                             return std::string(info.param.world.name) + "At" + std::to_string(info.param.size.width) +
+                                    "x" + std::to_string(info.param.size.height);
+                         });
+
+// How far ahead of the hunter walking right the view shows, at 1136 x 640:
+// from his middle to the view's right edge, in points, each frame of a walk
+// along the second droid level (in the first a boulder stops him at once).
+// The camera frames him at half the width, leaning 180 points the way he
+// faces (as long as no zombie or baited hole draws the view to itself), and
+// eases there by a tenth of the way a frame, so that at a steady walk of v
+// points a frame it trails him by 9 v; the level's layer is placed from the
+// camera before the camera's own step, a frame later, v more. Standing, the
+// view shows 568 + 180 points ahead of him; walking, 748 - 10 v.
+TEST_F(HuntInSight, TheViewShowsTheWayAheadOfTheWalkingHunterAsFarAsTheLookAheadTakesIt) {
+    const ScopedLaunchSeed seed("3");
+    setLaunchSize(1136, 640);
+    setLaunchLevel(13);
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(runUntil([this] { return scene() && scene()->getLevel() && scene()->getControls(); }, 60));
+    CatchLevel* level = scene()->getLevel().get();
+    ASSERT_TRUE(runGameUntil([level] { return !level->_waitingToReleasePlayer && level->_followPlayer; }, 30));
+    ASSERT_TRUE(tapThroughToControls(scene())) << "the controls never showed";
+    runSeconds(2);
+    GameScene* game = scene();
+    const float W = Director::getInstance()->getWinSize().width;
+    auto ahead = [&] {
+        const float s = game->getGameLayer()->getScale();
+        return (-game->getGameLayer()->getPositionX() + W) / s - game->getPlayer()->getPositionX();
+    };
+    EXPECT_NEAR(ahead(), 0.5f * W + 180, 2) << "standing, facing right";
+
+    keyDown(SDLK_RIGHT);
+    float lastX = game->getPlayer()->getPositionX();
+    float lastV = 0;
+    int steadyFor = 0, looked = 0;
+    double sum = 0, speedSum = 0;
+    float least = W;
+    for (int frame = 1; frame <= 420; ++frame) {
+        runFrames(1);
+        const float x = game->getPlayer()->getPositionX();
+        const float v = x - lastX;
+        steadyFor = v > 1 && std::fabs(v - lastV) < 0.1f ? steadyFor + 1 : 0;
+        lastX = x;
+        lastV = v;
+        if (v > 1) least = std::min(least, ahead());
+        // Only after a steady second of walking has the easing settled.
+        if (steadyFor < 60) continue;
+        ++looked;
+        sum += ahead();
+        speedSum += v;
+        EXPECT_EQ(game->getCameraFocusBlend(), 0.0f) << "frame " << frame << ": the view leans toward a zombie";
+        EXPECT_NEAR(ahead(), 0.5f * W + 180 - 10 * v, 3) << "frame " << frame << ", walking " << v << " a frame";
+    }
+    keyUp(SDLK_RIGHT);
+    ASSERT_GE(looked, 30) << "the hunter never walked a steady stretch";
+    std::printf("the view shows %.0f points ahead of the hunter walking right at %.0f points a second (%d frames), "
+                "%.0f at the least while he walks\n",
+                sum / looked, 60 * speedSum / looked, looked, least);
 }
 
 } // namespace
