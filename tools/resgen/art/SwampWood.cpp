@@ -388,7 +388,20 @@ void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed) {
     }
     cairo_line_to(cr, x1 + nx * 0.85, y1 + ny * 0.85);
     cairo_close_path(cr);
-    fillStroke(p, bark, ink, lw);
+    {
+        // round: lit along its upper side, shaded under
+        cairo_pattern_t* g = cairo_pattern_create_linear(x0 - nx, y0 - ny, x0 + nx, y0 + ny);
+        const Col lit = light(bark, 0.2), shade = dark(bark, 0.6);
+        cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
+        cairo_pattern_add_color_stop_rgb(g, 0.5, bark.r, bark.g, bark.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, shade.r, shade.g, shade.b);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+    }
     // its lit back and grooves
     strokeLine(p, x0 + dx * 0.08 - nx * 0.55, y0 + dy * 0.08 - ny * 0.55, x0 + dx * 0.85 - nx * 0.55,
                y0 + dy * 0.85 - ny * 0.55, std::max(1.0, half * 0.25), light(bark, 0.25));
