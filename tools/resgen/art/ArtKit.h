@@ -417,6 +417,10 @@ void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t se
 // A mass of leaves filling the ellipse (cx, cy, rx, ry): clumps of pointed
 // lobes inked round as one, each lit on its upper left and shaded under.
 void leafMass(const Pen& p, double cx, double cy, double rx, double ry, const Col& leaf, uint32_t seed);
+// A box of plants, `w` by `h`, its top at `top`: leaves over a shaded box,
+// with flowers among them when `flowers`.
+void drawPlanter(const Pen& p, double x, double top, double w, double h, const Col& box, const Col& leaf, bool flowers,
+                 uint32_t seed);
 void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
                double maxWidth = 0);
 // The grid of windows a building shape of `bw` by `bh` lays over its wall
@@ -582,6 +586,10 @@ void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck = false);
 // A palm's frond from its hub (hx, hy) at angle `a`, `l` long, its leaflets
 // feathering both sides of its rib.
 void palmFrond(const Pen& p, double hx, double hy, double a, double l, const Col& leaf, uint32_t seed);
+// The same along a rib from the hub through the control point (mx, my) to
+// its tip (ex, ey), its leaflets as long as a frond `l` long has.
+void palmFrondThrough(const Pen& p, double hx, double hy, double mx, double my, double ex, double ey, double l,
+                      const Col& leaf, uint32_t seed);
 void palmTrunk(const Pen& p, const Theme& t);
 
 void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);

@@ -98,8 +98,8 @@ void leafMass(const Pen& p, double cx, double cy, double rx, double ry, const Co
         const double litShare = std::clamp(0.55 - (c.y - cy) / ry * 0.35 - (c.x - cx) / rx * 0.2, 0.1, 0.9);
         leafClumpPath(cr, c.x, c.y, c.r, s, lobesFor(c));
         cairo_path_t* path = cairo_copy_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_radial(c.x - c.r * 0.35, c.y - c.r * 0.4, c.r * 0.1, c.x, c.y,
-                                                         c.r * 1.15);
+        cairo_pattern_t* g =
+            cairo_pattern_create_radial(c.x - c.r * 0.35, c.y - c.r * 0.4, c.r * 0.1, c.x, c.y, c.r * 1.15);
         const Col in = mix(shade, lit, litShare), out = mix(dark(leaf, 0.55), leaf, litShare * 0.6);
         cairo_pattern_add_color_stop_rgb(g, 0, in.r, in.g, in.b);
         cairo_pattern_add_color_stop_rgb(g, 1, out.r, out.g, out.b);
@@ -181,8 +181,8 @@ void broadleafTrunk(const Pen& p, const Theme& t, double x, double base, double 
         const double y1 = top + (base - top) * 0.2 * rnd(seed, 40 + i);
         cairo_new_path(cr);
         cairo_move_to(cr, fx, y0);
-        cairo_curve_to(cr, fx + half * 0.15, (y0 * 2 + y1) / 3, fx - half * 0.15, (y0 + y1 * 2) / 3,
-                       fx + lean * 0.8, y1);
+        cairo_curve_to(cr, fx + half * 0.15, (y0 * 2 + y1) / 3, fx - half * 0.15, (y0 + y1 * 2) / 3, fx + lean * 0.8,
+                       y1);
         setCol(cr, alpha(dark(t.trunk, 0.5), 0.75));
         cairo_set_line_width(cr, std::max(0.6 * p.u, half * 0.1));
         cairo_stroke(cr);
@@ -235,8 +235,7 @@ void pineSnowPath(cairo_t* cr, double x, double tipY, double footY, double half,
         const double y0 = tipY + h * depth * (0.55 + 0.45 * std::abs(s0));
         const double y1 = tipY + h * depth * (0.55 + 0.45 * std::abs(s1));
         const double sag = h * depth * (0.2 + 0.2 * rnd(seed, 60 + i));
-        cairo_curve_to(cr, x + half * depth * s0, y0 + sag, x + half * depth * s1, y1 + sag, x + half * depth * s1,
-                       y1);
+        cairo_curve_to(cr, x + half * depth * s0, y0 + sag, x + half * depth * s1, y1 + sag, x + half * depth * s1, y1);
     }
     cairo_close_path(cr);
 }
@@ -323,20 +322,24 @@ void pineTree(const Pen& p, const Theme& t, double x, double base, double hgt, u
     }
 }
 
-
 } // namespace
 
 // A palm's frond from its hub (hx, hy) out along a midrib that arches up
 // and droops to its tip: leaflets hang from both sides of the rib, each a
 // point of its own, so the frond's edge is feathered.
 void palmFrond(const Pen& p, double hx, double hy, double a, double l, const Col& leaf, uint32_t seed) {
-    cairo_t* cr = p.cr;
     // the rib: a curve from the hub, lifted over its middle, to its tip
-    const double ex = hx + std::cos(a) * l, ey = hy + std::sin(a) * l * 0.5 + l * 0.2;
-    const double mx = hx + std::cos(a) * l * 0.5, my = hy + std::sin(a) * l * 0.5 - l * 0.25;
+    palmFrondThrough(p, hx, hy, hx + std::cos(a) * l * 0.5, hy + std::sin(a) * l * 0.5 - l * 0.25, hx + std::cos(a) * l,
+                     hy + std::sin(a) * l * 0.5 + l * 0.2, l, leaf, seed);
+}
+
+void palmFrondThrough(const Pen& p, double hx, double hy, double mx, double my, double ex, double ey, double l,
+                      const Col& leaf, uint32_t seed) {
+    cairo_t* cr = p.cr;
     const auto rib = [&](double s) {
         const double u = 1 - s;
-        return std::pair<double, double>{u * u * hx + 2 * u * s * mx + s * s * ex, u * u * hy + 2 * u * s * my + s * s * ey};
+        return std::pair<double, double>{u * u * hx + 2 * u * s * mx + s * s * ex,
+                                         u * u * hy + 2 * u * s * my + s * s * ey};
     };
     const int leaflets = 9;
     std::vector<std::pair<double, double>> upper, lower;
@@ -383,8 +386,8 @@ void palmFrond(const Pen& p, double hx, double hy, double a, double l, const Col
     // the midrib, pale
     cairo_new_path(cr);
     cairo_move_to(cr, hx, hy);
-    cairo_curve_to(cr, hx + (mx - hx) * 0.66, hy + (my - hy) * 0.66, ex + (mx - ex) * 0.66, ey + (my - ey) * 0.66,
-                   ex, ey);
+    cairo_curve_to(cr, hx + (mx - hx) * 0.66, hy + (my - hy) * 0.66, ex + (mx - ex) * 0.66, ey + (my - ey) * 0.66, ex,
+                   ey);
     setCol(cr, alpha(light(leaf, 0.5), 0.85));
     cairo_set_line_width(cr, std::max(0.7 * p.u, l * 0.015));
     cairo_stroke(cr);
@@ -444,9 +447,10 @@ void palmTree(const Pen& p, const Theme& t, double x, double base, double hgt, u
         if (pass == 1) break;
         // the coconuts under the near fronds
         for (int k = 0; k < 3; ++k) {
-            const double nx = px + (k - 1) * tw * 0.45, ny = py + tw * (0.25 + 0.1 * (k & 1));
-            oval(cr, nx, ny, tw * 0.3, tw * 0.3);
-            radial(cr, nx - tw * 0.1, ny - tw * 0.1, tw * 0.35, light(t.trunk, 0.25), dark(t.trunk, 0.5));
+            const double nut = std::min(tw * 0.3, reach * 0.07);
+            const double nx = px + (k - 1) * nut * 1.5, ny = py + nut * (0.8 + 0.35 * (k & 1));
+            oval(cr, nx, ny, nut, nut);
+            radial(cr, nx - nut * 0.3, ny - nut * 0.3, nut * 1.2, light(t.trunk, 0.25), dark(t.trunk, 0.5));
             cairo_fill_preserve(cr);
             setCol(cr, dark(t.trunk, 0.4));
             cairo_set_line_width(cr, std::max(0.6 * p.u, p.line() * 0.5));
@@ -533,8 +537,7 @@ void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col) {
         if (f.y > cy + ry * 0.1) continue;
         cairo_new_path(cr);
         cairo_arc(cr, f.x - f.r * 0.12, f.y - f.r * 0.18, f.r * 0.92, 0, 2 * M_PI);
-        cairo_pattern_t* g = cairo_pattern_create_radial(f.x - f.r * 0.3, f.y - f.r * 0.45, f.r * 0.05, f.x, f.y,
-                                                         f.r);
+        cairo_pattern_t* g = cairo_pattern_create_radial(f.x - f.r * 0.3, f.y - f.r * 0.45, f.r * 0.05, f.x, f.y, f.r);
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
         cairo_pattern_add_color_stop_rgba(g, 0.65, 0.97, 0.98, 1, 0.85);
         cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 0.93, 0.98, 0);
@@ -554,6 +557,49 @@ void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col) {
     cairo_restore(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, col.a);
+}
+
+} // namespace resgen::art
+
+namespace resgen::art {
+
+// A box of plants on a wall or a rail, its top edge at `top`: a wooden or
+// clay box shaded round, with a lip over its top, and over it a mass of
+// leaf clumps with flowers of five petals among them (or only leaves).
+void drawPlanter(const Pen& p, double x, double top, double w, double h, const Col& box, const Col& leaf, bool flowers,
+                 uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double l = std::max(1.0, p.line() * 0.7);
+    // the plants first, rising from inside the box
+    leafMass(p, x + w / 2, top - h * 0.35, w * 0.46, h * 0.62, leaf, seed);
+    if (flowers) {
+        static const uint32_t kPetals[] = {0xf06a8a, 0xf8d040, 0xf4f0f0, 0xe85040};
+        const int n = std::max(3, static_cast<int>(w / (7 * p.u)));
+        for (int i = 0; i < n; ++i) {
+            const double fx = x + w * (0.12 + 0.76 * (i + 0.5 * rnd(seed, 400 + i)) / n);
+            const double fy = top - h * (0.35 + 0.45 * rnd(seed, 420 + i));
+            const double r = std::max(1.2 * p.u, std::min(w, h) * 0.14);
+            const Col petal = hex(kPetals[(seed + i) % 4]);
+            for (int k = 0; k < 5; ++k) {
+                const double a = k * 2 * M_PI / 5 + rnd(seed, 440 + i);
+                oval(cr, fx + std::cos(a) * r * 0.55, fy + std::sin(a) * r * 0.55, r * 0.45, r * 0.45);
+                radial(cr, fx, fy, r, light(petal, 0.3), dark(petal, 0.8));
+                cairo_fill_preserve(cr);
+                setCol(cr, dark(petal, 0.5));
+                cairo_set_line_width(cr, std::max(0.5 * p.u, l * 0.5));
+                cairo_stroke(cr);
+            }
+            oval(cr, fx, fy, r * 0.28, r * 0.28);
+            setCol(cr, hex(0xc8862a));
+            cairo_fill(cr);
+        }
+    }
+    // the box: shaded round, its planks' seam, a lip along its top
+    rrect(cr, x, top, w, h, std::min(w, h) * 0.12);
+    shadedInked(p, box, l);
+    strokeLine(p, x + l, top + h * 0.55, x + w - l, top + h * 0.55, std::max(0.6 * p.u, l * 0.5), dark(box, 0.6));
+    rrect(cr, x - w * 0.04, top - h * 0.08, w * 1.08, h * 0.24, h * 0.08);
+    shadedInked(p, light(box, 0.15), l);
 }
 
 } // namespace resgen::art

@@ -660,7 +660,12 @@ void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck) {
     for (int i = 0; i < 7; ++i) {
         const double a = -M_PI + (i + 0.5) * M_PI / 7 + (rnd(seed, i) - 0.5) * 0.2;
         const double l = reach * (0.75 + 0.25 * rnd(seed, i + 10));
-        palmFrond(p, hx, hy, a, l * 0.92, i & 1 ? t.leaf : dark(t.leaf, 0.85), seed * 13 + i);
+        // arching up and out, drooping back to a tip inside the frame
+        const double ex = hx + std::cos(a) * l, ey = std::min(hy, hy + std::sin(a) * l * 0.55 + l * 0.25);
+        // the rib's highest point, its leaflets kept inside the frame's top
+        const double peak = std::max(m + l * 0.14, hy + std::sin(a) * l * 0.9);
+        const double cx = hx + std::cos(a) * l * 0.5, cy = 2 * peak - (hy + ey) / 2;
+        palmFrondThrough(p, hx, hy, cx, cy, ex, ey, l * 0.8, i & 1 ? t.leaf : dark(t.leaf, 0.85), seed * 13 + i);
     }
     oval(cr, hx, hy - p.u * 2, p.u * 7, p.u * 5);
     inked(p, dark(t.trunk, 0.9));
