@@ -407,8 +407,9 @@ void palmTree(const Pen& p, const Theme& t, double x, double base, double hgt, u
     cairo_curve_to(cr, x + hgt * 0.12, base - hgt * 0.6, x + tw, base - hgt * 0.4, x + tw / 2, base);
     cairo_close_path(cr);
     cairo_path_t* trunk = cairo_copy_path(cr);
+    // (lit only softly: a pale trunk over the water reads as a sandbank)
     cairo_pattern_t* round = cairo_pattern_create_linear(x - tw / 2, 0, x + tw * 0.8, 0);
-    const Col lit = light(t.trunk, 0.3), shade = dark(t.trunk, 0.6);
+    const Col lit = light(t.trunk, 0.15), shade = dark(t.trunk, 0.6);
     cairo_pattern_add_color_stop_rgb(round, 0, lit.r, lit.g, lit.b);
     cairo_pattern_add_color_stop_rgb(round, 1, shade.r, shade.g, shade.b);
     cairo_set_source(cr, round);
