@@ -144,7 +144,9 @@ namespace {
 void broadleafTrunk(const Pen& p, const Theme& t, double x, double base, double top, double half, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double lean = (rnd(seed, 3) - 0.5) * half * 1.2, topHalf = half * 0.62;
-    const double flare = half * 1.6;
+    // (only a little: a wide flare cut the floor's grass band in two where
+    // the forest stands in it)
+    const double flare = half * 1.12;
     cairo_new_path(cr);
     cairo_move_to(cr, x - flare, base);
     cairo_curve_to(cr, x - half, base - half * 0.5, x - half, base - (base - top) * 0.3, x + lean - topHalf, top);

@@ -149,7 +149,7 @@ void snowInked(const Pen& p, const Col& edge, double width) {
     cairo_t* cr = p.cr;
     double x0, y0, x1, y1;
     cairo_path_extents(cr, &x0, &y0, &x1, &y1);
-    vgrad(cr, y0, y1, hex(0xffffff), hex(0xcad8ea));
+    vgrad(cr, y0, y1, hex(0xffffff), hex(0xe4ecf6));
     cairo_fill_preserve(cr);
     setCol(cr, edge);
     cairo_set_line_width(cr, width);

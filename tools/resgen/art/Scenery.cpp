@@ -139,12 +139,6 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         }
     }
     const double lift = standing ? 0.05 : 0;
-    const auto crown = [&] {
-        cairo_new_path(cr);
-        for (int i = 0; i < 5; ++i)
-            oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - lift - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(),
-                 p.h * 0.32);
-    };
     // The beach's bushes are tropical shrubs: pointed leaves fan out all
     // round the crown's top and sides, so its outline is a ragged edge of
     // leaf tips (its round lobes alone read as a green blob in front of the
@@ -189,13 +183,16 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         return;
     }
     // a mass of leaf clumps where the plain bush's lobes lie
-    leafMass(p, p.w / 2, p.h * (0.55 - lift), p.w * 0.4, p.h * 0.3, leaf, seed);
-    if (theme == "snow") {
+    // (reaching down into the tufts at its foot, as the plain lobes did)
+    const bool snowy = theme == "snow";
+    // (under snow the cap is laid over the leaves only, where they are)
+    if (snowy) cairo_push_group(cr);
+    leafMass(p, p.w / 2, p.h * (0.6 - lift), p.w * 0.4, p.h * 0.33, leaf, seed);
+    if (snowy) {
         // snow lying on the bush: a white cap over its top whose lower edge
         // hangs in soft drips, inside the leaves' outline
         cairo_save(cr);
-        crown();
-        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         const auto capEdge = [&] {
             const int drips = 7;
             cairo_move_to(cr, 0, p.h * (0.4 - lift));
@@ -210,7 +207,7 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         cairo_line_to(cr, p.w, 0);
         cairo_line_to(cr, 0, 0);
         cairo_close_path(cr);
-        vgrad(cr, p.h * 0.1, p.h * (0.5 - lift), hex(0xffffff), hex(0xd6e2f0));
+        vgrad(cr, p.h * 0.1, p.h * (0.5 - lift), hex(0xffffff), hex(0xe8eff8));
         cairo_fill(cr);
         cairo_new_path(cr);
         capEdge();
@@ -218,6 +215,8 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
         cairo_stroke(cr);
         cairo_restore(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
         if (standing) {
             // its foot in a drift of snow, clear of the frame's corners
             cairo_new_path(cr);
@@ -225,7 +224,7 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
             cairo_curve_to(cr, p.w * 0.12, p.h * 0.84, p.w * 0.3, p.h * 0.8, p.w * 0.5, p.h * 0.83);
             cairo_curve_to(cr, p.w * 0.7, p.h * 0.8, p.w * 0.88, p.h * 0.84, p.w * 0.94, p.h);
             cairo_close_path(cr);
-            vgrad(cr, p.h * 0.8, p.h, hex(0xffffff), hex(0xc9d8ea));
+            vgrad(cr, p.h * 0.8, p.h, hex(0xffffff), hex(0xe6eef8));
             cairo_fill_preserve(cr);
             setCol(cr, hex(0xb9cde0));
             cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
@@ -665,7 +664,7 @@ void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck) {
         // the rib's highest point, its leaflets kept inside the frame's top
         const double peak = std::max(m + l * 0.14, hy + std::sin(a) * l * 0.9);
         const double cx = hx + std::cos(a) * l * 0.5, cy = 2 * peak - (hy + ey) / 2;
-        palmFrondThrough(p, hx, hy, cx, cy, ex, ey, l * 0.8, i & 1 ? t.leaf : dark(t.leaf, 0.85), seed * 13 + i);
+        palmFrondThrough(p, hx, hy, cx, cy, ex, ey, l * 0.5, i & 1 ? t.leaf : dark(t.leaf, 0.85), seed * 13 + i);
     }
     oval(cr, hx, hy - p.u * 2, p.u * 7, p.u * 5);
     inked(p, dark(t.trunk, 0.9));
@@ -752,7 +751,7 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     const double ry = (crownBottom - top) / 2, cy = top + ry;
     const double tw = W * (0.12 + 0.03 * rnd(seed, 5));
     // the curtain's span: inside the crown, and the frame's sides clear
-    const double spanL = std::max(cx - rx * 0.9, m + W * 0.06), spanR = std::min(cx + rx * 0.9, W - m - W * 0.06);
+    const double spanL = std::max(cx - rx * 0.8, m + W * 0.06), spanR = std::min(cx + rx * 0.8, W - m - W * 0.06);
     cairo_push_group(cr);
     // the trunk, behind the fronds, down past where they have faded out
     cairo_new_path(cr);
@@ -769,7 +768,7 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     for (int i = 0; i < back; ++i) {
         const double x = spanL + (spanR - spanL) * (i + 0.5) / back, d = std::abs(x - mid) / halfSpan;
         const double tip = fadeTop + (foot + H * (0.02 + 0.03 * rnd(seed, 40 + i)) - fadeTop) * (1 - 0.45 * d * d);
-        frondPath(cr, x, cy, tip, (spanR - spanL) / back * 0.62, sway(x, 50 + i));
+        frondPath(cr, x, cy + ry * 0.3, tip, (spanR - spanL) / back * 0.62, sway(x, 50 + i));
     }
     blobInked(p, shade);
     // the front fronds, then the crown over their tops: a mass of leaf
@@ -780,10 +779,10 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
         const double x = spanL + (spanR - spanL) * (i + 0.15 + 0.7 * rnd(seed, 60 + i)) / front;
         const double d = std::abs(x - mid) / halfSpan;
         const double tip = crownBottom + (foot - crownBottom) * (0.45 + 0.5 * rnd(seed, 70 + i)) * (1 - 0.4 * d * d);
-        frondPath(cr, x, cy, tip, (spanR - spanL) / front * 0.36, sway(x, 80 + i));
+        frondPath(cr, x, cy + ry * 0.3, tip, (spanR - spanL) / front * 0.36, sway(x, 80 + i));
     }
     blobInked(p, leaf);
-    leafMass(p, cx, cy + ry * 0.05, rx * 0.64, ry * 0.62, leaf, seed);
+    leafMass(p, cx, cy + ry * 0.05, rx * 0.7, ry * 0.66, leaf, seed);
     // strands of moss among the fronds
     for (int i = 0; i < 4; ++i) {
         const double x = spanL + (spanR - spanL) * (0.1 + 0.8 * rnd(seed, 90 + i));
