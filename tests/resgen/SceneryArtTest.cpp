@@ -39,10 +39,23 @@ bool scenerySubject(const std::string& subject) {
     return false;
 }
 
-std::vector<GameFrame> sceneryFrames() {
+// The things that stand about a level as its furniture: the lagoon floor's
+// corals, clams, vents and sunken junk (a car, a boat, a submarine, a deck
+// chair, a parasol, a bin), the beach's ice-cream van. Drawn of parts, they
+// are lit as one thing; their outlines are their makers' and may be smooth.
+bool furnitureSubject(const std::string& subject) {
+    static const char* const kSubjects[] = {"coral",     "clam",      "vent",    "car", "wreck",
+                                            "submarine", "deckchair", "parasol", "bin"};
+    for (const char* s : kSubjects)
+        if (subject == s) return true;
+    return false;
+}
+
+std::vector<GameFrame> sceneryFrames(bool withFurniture = false) {
     std::vector<GameFrame> out;
     for (const GameFrame& g : gameFrames())
-        if (sceneGroup(g.group) && scenerySubject(g.subject)) out.push_back(g);
+        if (sceneGroup(g.group) && (scenerySubject(g.subject) || (withFurniture && furnitureSubject(g.subject))))
+            out.push_back(g);
     return out;
 }
 
@@ -52,9 +65,9 @@ int lightness(const unsigned char* c) {
 
 // A shape filled flat is mostly one colour: a lit, shaded and textured
 // drawing changes colour from pixel to pixel. No one exact colour may cover
-// a third of a scenery frame's solid pixels (its dark ink aside).
+// a third of a scenery or furniture frame's solid pixels (its dark ink aside).
 TEST(SceneryArt, NoSceneryIsFilledWithOneFlatColour) {
-    const std::vector<GameFrame> frames = sceneryFrames();
+    const std::vector<GameFrame> frames = sceneryFrames(true);
     ASSERT_FALSE(frames.empty());
     for (const GameFrame& g : frames) {
         SCOPED_TRACE(g.group + ": " + g.name);

@@ -143,6 +143,11 @@ void blobInked(const Pen& p, const Col& fill);
 // snow, white on top turning a cold blue under, inked in `edge`.
 void shadedInked(const Pen& p, const Col& fill, double width);
 void snowInked(const Pen& p, const Col& edge, double width);
+// Lights what the frame holds so far from above and a little from the left:
+// brighter at its top, darker towards its foot and its right, so a prop
+// drawn of flat parts reads as one lit thing standing in the light of its
+// scene.
+void litFromAbove(const Pen& p);
 void rrect(cairo_t* cr, double x, double y, double w, double h, double r);
 void oval(cairo_t* cr, double cx, double cy, double rx, double ry);
 // Starts a new path along the upper half of an ellipse, from its left end

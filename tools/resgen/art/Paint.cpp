@@ -313,4 +313,24 @@ void polyPath(const Pen& p, std::initializer_list<std::pair<double, double>> pts
     cairo_close_path(p.cr);
 }
 
+void litFromAbove(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const auto veil = [&](double x1, double y1, std::initializer_list<std::array<double, 3>> stops) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, x1, y1);
+        for (const auto& st : stops) cairo_pattern_add_color_stop_rgba(g, st[0], st[1], st[1], st[1], st[2]);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_paint(cr);
+    };
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_clip(cr);
+    // only over what is drawn: its coverage stays as it is
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    veil(0, p.h, {{0, 1, 0.22}, {0.45, 1, 0}, {0.45, 0, 0}, {1, 0, 0.32}});
+    veil(p.w, 0, {{0, 0, 0.14}, {0.5, 0, 0}, {1, 0, 0.2}});
+    cairo_restore(cr);
+}
+
 } // namespace resgen::art
