@@ -887,11 +887,17 @@ void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
         else
             inked(p, c.shoes);
     }
-    // arms reaching forward for zombies, at the sides for people
+    // arms reaching forward for zombies, at the sides for people: a
+    // zombie's far arm reaches out past its body a little above the near
+    // one, behind it, so both hands stand out in front of it and none lies
+    // on its chest
+    const auto handOf = [&](int side) {
+        return side < 0 ? std::make_pair(handX - bw * 0.14, bodyTop + bodyH * 0.16) : std::make_pair(handX, handY);
+    };
     for (int side : {-1, 1}) {
         if (zombie)
-            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + reach,
-                       bodyTop + bodyH * (side < 0 ? 0.25 : 0.4), std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
+            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, handOf(side).first, handOf(side).second,
+                       std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
         else
             strokeLine(p, cx + side * bw * 0.55, bodyTop + bodyH * 0.15, cx + side * bw * 0.62, bodyTop + bodyH * 0.9,
                        std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
@@ -902,9 +908,8 @@ void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
     });
     if (zombie)
         for (int side : {-1, 1}) {
-            const double hx = cx + side * bw * 0.35 + reach, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
-            oval(cr, hx, hy, bw * 0.13, bw * 0.13);
-            inked(p, c.skin);
+            oval(cr, handOf(side).first, handOf(side).second, bw * 0.13, bw * 0.13);
+            shadedInked(p, side < 0 ? dark(c.skin, 0.85) : c.skin, lw);
         }
     if (zombie && !carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
     inFigureHeadBox(p, [&](const Pen& q) {
