@@ -953,6 +953,34 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     const double eyeY = b.cy - b.ry * 0.05, mouthY = b.cy + b.ry * 0.45;
     if (L.mark == FaceMark::Beard || L.mark == FaceMark::Goatee) drawFaceMark(p, b, L.mark, L, eyeY, mouthY);
     if (L.mark != FaceMark::Cyclops) eyes(p, b.cx, eyeY, r, f, true);
+    if (L.mark != FaceMark::Cyclops && (f == Face::Normal || f == Face::Eat) && r >= 16) {
+        // each kind's own look about its eyes: heavy lids half over them,
+        // dark rings under them, or neither, so that kinds with one face
+        // still look out differently (on a head big enough to show it: in a
+        // small icon they would only smudge the eyes)
+        const uint32_t look = (seed >> 3) % 3;
+        for (int side : {-1, 1}) {
+            const double x = b.cx + side * r * 0.42, rr = r * 0.2 * (side > 0 ? 1.25 : 1.0) * 1.15;
+            if (look == 1) {
+                cairo_save(cr);
+                oval(cr, x, eyeY, rr, rr);
+                cairo_clip(cr);
+                cairo_new_path(cr);
+                cairo_rectangle(cr, x - rr, eyeY - rr, 2 * rr, rr * 0.8);
+                vgradStops(cr, eyeY - rr, eyeY - rr * 0.2, {{0, light(skin, 0.15)}, {1, dark(skin, 0.8)}});
+                cairo_fill(cr);
+                cairo_restore(cr);
+                strokeLine(p, x - rr, eyeY - rr * 0.2, x + rr, eyeY - rr * 0.2, std::max(1.0, lw * 0.7), kInk);
+            } else if (look == 2) {
+                cairo_new_path(cr);
+                cairo_arc(cr, x, eyeY + rr * 0.15, rr * 1.15, 0.2 * M_PI, 0.8 * M_PI);
+                setCol(cr, alpha(dark(skin, 0.5), 0.8));
+                cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+            }
+        }
+    }
     if (L.mark != FaceMark::Maw && L.mark != FaceMark::GasMask) mouth(p, b.cx, mouthY, r, f, true);
     if (L.mark != FaceMark::Beard && L.mark != FaceMark::Goatee) drawFaceMark(p, b, L.mark, L, eyeY, mouthY);
     if (wearsHat && L.headwear != Headwear::Hood) drawHeadwear(p, b, L.headwear, L);
