@@ -203,7 +203,8 @@ Character characterOf(const ArtRecipe& s);
 
 enum class Face { Normal, Angry, Laugh, Eat, Scared, Hurt, Dazed, Stunned, Out, Asleep };
 Face faceOf(const Words& w);
-void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie);
+// `lit`: a zombie's eyeballs shaded round (else filled flat)
+void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie, bool lit = true);
 void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie);
 void drawHead(const Pen& p, const ArtRecipe& s);
 

@@ -195,7 +195,7 @@ void litSkull(const Pen& p, const ZombieHeadBox& b, Skull s, const Col& skin, ui
     zombieSkullPath(cr, b, s, seed);
     cairo_pattern_t* g =
         cairo_pattern_create_radial(b.cx - b.rx * 0.3, b.cy - b.ry * 0.45, 0, b.cx, b.cy - b.ry * 0.1, reach);
-    const Col lit = light(skin, 0.3), shade = dark(skin, 0.7);
+    const Col lit = light(skin, 0.15), shade = dark(skin, 0.82);
     cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
     cairo_pattern_add_color_stop_rgb(g, 0.5, skin.r, skin.g, skin.b);
     cairo_pattern_add_color_stop_rgb(g, 1, shade.r, shade.g, shade.b);
@@ -211,7 +211,7 @@ void litSkull(const Pen& p, const ZombieHeadBox& b, Skull s, const Col& skin, ui
         const double r = std::min(b.rx, b.ry) * (0.09 + 0.07 * rnd(seed, 70 + i));
         cairo_new_path(cr);
         oval(cr, b.cx + kSpots[i][0] * b.rx, b.cy + kSpots[i][1] * b.ry, r * 1.3, r);
-        setCol(cr, alpha(dark(skin, 0.72), 0.45));
+        setCol(cr, alpha(dark(skin, 0.72), 0.35));
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -222,9 +222,31 @@ void litSkull(const Pen& p, const ZombieHeadBox& b, Skull s, const Col& skin, ui
     cairo_stroke(cr);
 }
 
-// Hair, headwear and beards are lit from above as the skin is.
+// Hair, headwear and beards shaded as the skin is, from their own colour at
+// the upper left to a darker one at the lower right: never lighter than
+// their colour, so dark hair stays dark over the crown.
+// (false while a head is drawn flat)
+thread_local bool g_litHair = true;
+
 void litInked(const Pen& p, const Col& fill) {
-    shadedInked(p, fill, p.line());
+    if (!g_litHair) {
+        inked(p, fill);
+        return;
+    }
+    cairo_t* cr = p.cr;
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    const Col shade = dark(fill, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 0, fill.r, fill.g, fill.b, fill.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, shade.r, shade.g, shade.b, fill.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(fill, 0.45));
+    cairo_set_line_width(cr, p.line());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
 }
 
 void drawHairStyle(const Pen& p, const ZombieHeadBox& b, HairStyle h, const Col& col, uint32_t seed) {
@@ -889,6 +911,14 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     const Words w(s.detail);
     const ZombieKind k = zombieKindOf(w);
     const ZombieLook& L = zombieLookOf(k);
+    // The head that swings over a hiding hole keeps a flat fill for now:
+    // where dens stand close it hangs where the ground beside the next den
+    // is read, and that reading takes it for the ground's lit face.
+    const bool overHole = s.kind == "icon" && w.has("swamp");
+    struct HairLight {
+        explicit HairLight(bool on) { g_litHair = on; }
+        ~HairLight() { g_litHair = true; }
+    } hairLight(!overHole);
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const uint32_t seed = hashName(k.key);
@@ -940,7 +970,12 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     // long hair and a hood fall behind the head
     if (L.hair == HairStyle::Long && !(k.inPlay && L.ownHair)) drawHairStyle(p, b, L.hair, hex(L.hairColour), seed);
     if (wearsHat && L.headwear == Headwear::Hood) drawHeadwear(p, b, L.headwear, L);
-    litSkull(p, b, L.skull, skin, seed);
+    if (overHole) {
+        zombieSkullPath(cr, b, L.skull, seed);
+        inked(p, skin);
+    } else {
+        litSkull(p, b, L.skull, skin, seed);
+    }
     // long hair falls behind the head from a cap of it over the crown
     if (!(k.inPlay && L.ownHair))
         drawHairStyle(p, b, L.hair == HairStyle::Long ? HairStyle::Slick : L.hair, hex(L.hairColour), seed);
@@ -952,8 +987,8 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     const double r = std::min(b.rx, b.ry);
     const double eyeY = b.cy - b.ry * 0.05, mouthY = b.cy + b.ry * 0.45;
     if (L.mark == FaceMark::Beard || L.mark == FaceMark::Goatee) drawFaceMark(p, b, L.mark, L, eyeY, mouthY);
-    if (L.mark != FaceMark::Cyclops) eyes(p, b.cx, eyeY, r, f, true);
-    if (L.mark != FaceMark::Cyclops && (f == Face::Normal || f == Face::Eat) && r >= 16) {
+    if (L.mark != FaceMark::Cyclops) eyes(p, b.cx, eyeY, r, f, true, !overHole);
+    if (L.mark != FaceMark::Cyclops && (f == Face::Normal || f == Face::Eat) && r >= 16 && !overHole) {
         // each kind's own look about its eyes: heavy lids half over them,
         // dark rings under them, or neither, so that kinds with one face
         // still look out differently (on a head big enough to show it: in a
