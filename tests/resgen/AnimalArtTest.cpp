@@ -75,6 +75,35 @@ TEST(AnimalArt, EachCreatureIsShadedNotFilledFlat) {
     }
 }
 
+// The same over every frame the game draws a creature with, wherever it is
+// used (the hunter's animal hats and pets, the hazards' frames of flight, the
+// challenge icons), not only over the ones a level places; the jellyfish's
+// membrane and tentacles are let through by the light and are left out.
+TEST(AnimalArt, EveryCreatureFrameOfTheGameIsShadedNotFilledFlat) {
+    int frames = 0;
+    for (const GameFrame& g : gameFrames()) {
+        if (g.subject != "creature" || g.name.find("jellyfish_") != std::string::npos) continue;
+        SCOPED_TRACE(g.group + ": " + g.name);
+        const SheetFrame f = sheetFrame(g.group, g.name);
+        ASSERT_TRUE(f.ok);
+        std::map<uint32_t, int> colours;
+        int solid = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                const unsigned char* px = f.at(x, y);
+                if (px[3] < 200 || lightness(px) < 50) continue;
+                ++solid;
+                ++colours[static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]];
+            }
+        if (solid < 150) continue; // too small to shade
+        ++frames;
+        int commonest = 0;
+        for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
+        EXPECT_LT(commonest * 4, solid) << "one flat colour covers " << commonest << " of " << solid << " solid pixels";
+    }
+    EXPECT_GT(frames, 100);
+}
+
 // Drawn as the rest of the game is, a creature is inked round: where its
 // solid pixels meet clear ones, most of them are dark.
 TEST(AnimalArt, EachCreatureIsInkedRound) {

@@ -86,8 +86,8 @@ void animalLeg(const Pen& p, double x, double top, double width, double swing, c
 }
 
 // A woolly mammoth facing right, standing on the frame's foot: a high shaggy
-// hump and a fringe of long hair along its belly, four pillar legs with pale
-// toenails, a domed head with a small ear, a trunk curling down to the ground
+// hump and a fringe of long hair along its belly over four pillar legs with
+// pale toenails, a domed head with a small ear, a trunk curling down to the ground
 // and two long white tusks sweeping forward and up.
 void drawMammoth(const Pen& p) {
     cairo_t* cr = p.cr;
@@ -97,6 +97,10 @@ void drawMammoth(const Pen& p) {
     // the far legs, in the shade of the body
     animalLeg(p, W * 0.24, H * 0.55, W * 0.1, W * 0.01, far, Coat::Fur, seed + 1);
     animalLeg(p, W * 0.6, H * 0.55, W * 0.1, -W * 0.01, far, Coat::Fur, seed + 2);
+    // the near legs, their tops under the long hair that hangs from the
+    // belly, so each comes out of the fringe instead of standing over it
+    animalLeg(p, W * 0.32, H * 0.62, W * 0.11, 0, wool, Coat::Fur, seed + 4);
+    animalLeg(p, W * 0.68, H * 0.6, W * 0.11, 0, wool, Coat::Fur, seed + 5);
     // the body: a hump over the shoulders falling to the rump, a ragged
     // fringe of hair along the belly
     cairo_new_path(cr);
@@ -111,9 +115,6 @@ void drawMammoth(const Pen& p) {
     }
     cairo_close_path(cr);
     hide(p, wool, H * 0.06, H * 0.8, Coat::Fur, seed + 3);
-    // the near legs, over the fringe
-    animalLeg(p, W * 0.32, H * 0.62, W * 0.11, 0, wool, Coat::Fur, seed + 4);
-    animalLeg(p, W * 0.68, H * 0.6, W * 0.11, 0, wool, Coat::Fur, seed + 5);
     for (const double x : {0.32, 0.68})
         for (int k = -1; k <= 1; ++k) {
             oval(cr, W * x + k * W * 0.03, H - l * 1.6, W * 0.012, H * 0.018);

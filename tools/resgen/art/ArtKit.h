@@ -138,6 +138,16 @@ void setCol(cairo_t* cr, const Col& c);
 void fillStroke(const Pen& p, const Col& fill, const Col& edge, double width);
 void inked(const Pen& p, const Col& fill);
 void blobInked(const Pen& p, const Col& fill);
+// Fills the current path lit on its upper left and shaded towards its lower
+// right round `fill`, and inks it with a line `width` wide; the same for
+// snow, white on top turning a cold blue under, inked in `edge`.
+void shadedInked(const Pen& p, const Col& fill, double width);
+void snowInked(const Pen& p, const Col& edge, double width);
+// Lights what the frame holds so far from above and a little from the left:
+// brighter at its top, darker towards its foot and its right, so a prop
+// drawn of flat parts reads as one lit thing standing in the light of its
+// scene.
+void litFromAbove(const Pen& p);
 void rrect(cairo_t* cr, double x, double y, double w, double h, double r);
 void oval(cairo_t* cr, double cx, double cy, double rx, double ry);
 // Starts a new path along the upper half of an ellipse, from its left end
@@ -193,7 +203,8 @@ Character characterOf(const ArtRecipe& s);
 
 enum class Face { Normal, Angry, Laugh, Eat, Scared, Hurt, Dazed, Stunned, Out, Asleep };
 Face faceOf(const Words& w);
-void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie);
+// `lit`: a zombie's eyeballs shaded round (else filled flat)
+void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie, bool lit = true);
 void mouth(const Pen& p, double cx, double cy, double r, Face f, bool zombie);
 void drawHead(const Pen& p, const ArtRecipe& s);
 
@@ -409,6 +420,13 @@ void drawWorn(const Pen& p, const ArtRecipe& s);
 void drawSky(const Pen& p, const Theme& t, bool stars);
 void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col);
 void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t seed, bool pointed);
+// A mass of leaves filling the ellipse (cx, cy, rx, ry): clumps of pointed
+// lobes inked round as one, each lit on its upper left and shaded under.
+void leafMass(const Pen& p, double cx, double cy, double rx, double ry, const Col& leaf, uint32_t seed);
+// A box of plants, `w` by `h`, its top at `top`: leaves over a shaded box,
+// with flowers among them when `flowers`.
+void drawPlanter(const Pen& p, double x, double top, double w, double h, const Col& box, const Col& leaf, bool flowers,
+                 uint32_t seed);
 void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
                double maxWidth = 0);
 // The grid of windows a building shape of `bw` by `bh` lays over its wall
@@ -571,6 +589,13 @@ constexpr double kTowerFadeFrom = 0.7, kTowerFadeTo = 0.93;
 void drawSwampHills(const Pen& p, uint32_t seed);
 void drawHills(const Pen& p, const std::string& theme, uint32_t seed, bool opaque);
 void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck = false);
+// A palm's frond from its hub (hx, hy) at angle `a`, `l` long, its leaflets
+// feathering both sides of its rib.
+void palmFrond(const Pen& p, double hx, double hy, double a, double l, const Col& leaf, uint32_t seed);
+// The same along a rib from the hub through the control point (mx, my) to
+// its tip (ex, ey), its leaflets as long as a frond `l` long has.
+void palmFrondThrough(const Pen& p, double hx, double hy, double mx, double my, double ex, double ey, double l,
+                      const Col& leaf, uint32_t seed);
 void palmTrunk(const Pen& p, const Theme& t);
 
 void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w);

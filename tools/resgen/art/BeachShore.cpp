@@ -451,14 +451,7 @@ void drawBeachHouseFoot(const Pen& p, double x, double base, double bw, double b
     const double potW = std::min(30 * u, bw * 0.12), potH = potW * 0.55;
     for (double side : {0.0, 1.0}) {
         const double px = side == 0 ? x + 3 * u : x + bw - 3 * u - potW;
-        const double py = plinthTop - potH;
-        for (int k = 0; k < 3; ++k) {
-            const double r = potW * (0.36 + 0.08 * rnd(seed, 40 + k + 3 * static_cast<int>(side)));
-            oval(cr, px + potW * (0.25 + 0.25 * k), py - r * (k == 1 ? 0.9 : 0.5), r, r);
-            fillStroke(p, k == 1 ? leaf : light(leaf, 0.12), dark(leaf, 0.5), std::max(1.0, l * 0.7));
-        }
-        cairo_rectangle(cr, px, py, potW, potH);
-        fillStroke(p, pot, dark(pot, 0.5), std::max(1.0, l * 0.7));
+        drawPlanter(p, px, plinthTop - potH, potW, potH, pot, leaf, false, seed + static_cast<uint32_t>(side * 7));
     }
     // the sand heaped against the plinth, in humps, with dune grass
     const double tall = plinthH * 0.8;

@@ -708,12 +708,7 @@ void drawStiltHouse(const Pen& p, const Words& w, uint32_t seed) {
         cairo_rectangle(cr, 0, railTop - 3 * u, p.w, 6 * u);
         fillStroke(p, wood, shade, l);
         // a flower box on the rail
-        rrect(cr, p.w * 0.62, railTop - 14 * u, p.w * 0.3, 11 * u, 2 * u);
-        fillStroke(p, dark(wood, 0.8), shade, l);
-        for (int i = 0; i < 4; ++i) {
-            oval(cr, p.w * (0.66 + 0.075 * i), railTop - 16 * u, 5 * u, 5 * u);
-            fillStroke(p, i % 2 ? hex(0xf06a8a) : hex(0xf8d040), dark(hex(0xf06a8a), 0.5), std::max(1.0, u));
-        }
+        drawPlanter(p, p.w * 0.62, railTop - 14 * u, p.w * 0.3, 11 * u, dark(wood, 0.8), hex(0x4a9a3a), true, seed);
         return;
     }
     // the deck, as wide as the floor the player walks on

@@ -654,15 +654,15 @@ void drawZombieHand(const Pen& p, const Character& c, double sleeveEnd, double s
     const double palmX = W - lw - palmRx;
     // the wrist, from inside the sleeve to the palm's middle
     rrect(cr, sleeveEnd - sleeveR * 0.8, cy - sleeveR * 0.5, palmX - sleeveEnd + sleeveR * 0.8, sleeveR, sleeveR * 0.5);
-    inked(p, c.skin);
+    shadedInked(p, c.skin, lw);
     // the cuff over the wrist's root
     rrect(cr, sleeveEnd - sleeveR * 0.9, cy - sleeveR, sleeveR * 0.9, 2 * sleeveR, sleeveR * 0.4);
-    inked(p, dark(c.shirt, 0.85));
-    // the thumb over the palm's upper side, then the palm
+    shadedInked(p, dark(c.shirt, 0.85), lw);
+    // the thumb over the palm's upper side, then the palm, lit as the face is
     oval(cr, palmX - palmRx * 0.25, cy - palmRy * 0.7, palmRx * 0.55, palmRy * 0.4);
-    inked(p, c.skin);
+    shadedInked(p, c.skin, lw);
     oval(cr, palmX, cy + palmRy * 0.05, palmRx, palmRy * 0.9);
-    inked(p, c.skin);
+    shadedInked(p, c.skin, lw);
     for (int i = 0; i < 2; ++i) {
         const double fy = cy + palmRy * (-0.2 + 0.45 * i);
         strokeLine(p, palmX + palmRx * 0.35, fy, W - lw - palmRx * 0.05, fy, std::max(1.0, lw * 0.5),
@@ -684,9 +684,14 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
     const double W = p.w, H = p.h;
     const double r = std::max(1.0, H / 2 - lw);
     const double cy = H / 2;
+    // a zombie's sleeves and trouser legs are lit from above like its body
+    const bool zombie = !c.player && !c.person && !c.robot;
     auto capsule = [&](double x0, double x1, double rad, const Col& col) {
         rrect(cr, x0, cy - rad, std::max(2 * rad, x1 - x0), 2 * rad, rad);
-        inked(p, col);
+        if (zombie)
+            shadedInked(p, col, lw);
+        else
+            inked(p, col);
     };
     switch (part) {
     case LimbPart::Antenna:
@@ -705,7 +710,10 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
     case LimbPart::Foot: {
         // a shoe: ankle at the left, toe cap to the right
         rrect(cr, lw, lw + H * 0.15, W - 2 * lw, H - 2 * lw - H * 0.15, H * 0.4);
-        inked(p, c.shoes);
+        if (zombie)
+            shadedInked(p, c.shoes, lw);
+        else
+            inked(p, c.shoes);
         rrect(cr, lw, H - lw - H * 0.22, W - 2 * lw, H * 0.22, H * 0.1);
         setCol(cr, dark(c.shoes, 0.55));
         cairo_fill(cr);
@@ -749,7 +757,7 @@ void drawLimb(const Pen& p, const ArtRecipe& s) {
                                cy + side * handR * 0.1);
                 cairo_line_to(cr, W - lw - handR * 0.8, cy + side * handR * 0.3);
                 cairo_close_path(cr);
-                inked(p, hex(zombieLookOf(zombieKindOf(w)).trim));
+                shadedInked(p, hex(zombieLookOf(zombieKindOf(w)).trim), lw);
             }
         } else if (zombieHand) {
             drawZombieHand(p, c, sleeveEnd, std::min(sleeveR, H * 0.36));
@@ -845,7 +853,7 @@ void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
         drawPersonFigure(p, s, c);
         return;
     }
-    const bool zombie = !c.player && !c.person;
+    const bool zombie = !c.player && !c.person && !c.robot;
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h;
     const double lw = p.line();
@@ -868,16 +876,28 @@ void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
     for (int side : {-1, 1}) {
         if (zombie && look.carried == Carried::Tail) break;
         rrect(cr, cx + side * bw * 0.25 - bw * 0.15, legTop - lw, bw * 0.3, H - legTop - headR * 0.3, bw * 0.1);
-        inked(p, c.trousers);
+        if (zombie)
+            shadedInked(p, c.trousers, lw);
+        else
+            inked(p, c.trousers);
         rrect(cr, cx + side * bw * 0.25 - bw * 0.2 + side * bw * 0.05, H - headR * 0.45 - lw, bw * 0.42, headR * 0.45,
               headR * 0.2);
-        inked(p, c.shoes);
+        if (zombie)
+            shadedInked(p, c.shoes, lw);
+        else
+            inked(p, c.shoes);
     }
-    // arms reaching forward for zombies, at the sides for people
+    // arms reaching forward for zombies, at the sides for people: a
+    // zombie's far arm reaches out past its body a little above the near
+    // one, behind it, so both hands stand out in front of it and none lies
+    // on its chest
+    const auto handOf = [&](int side) {
+        return side < 0 ? std::make_pair(handX - bw * 0.14, bodyTop + bodyH * 0.16) : std::make_pair(handX, handY);
+    };
     for (int side : {-1, 1}) {
         if (zombie)
-            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, cx + side * bw * 0.35 + reach,
-                       bodyTop + bodyH * (side < 0 ? 0.25 : 0.4), std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
+            strokeLine(p, cx + side * bw * 0.35, bodyTop + bodyH * 0.2, handOf(side).first, handOf(side).second,
+                       std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
         else
             strokeLine(p, cx + side * bw * 0.55, bodyTop + bodyH * 0.15, cx + side * bw * 0.62, bodyTop + bodyH * 0.9,
                        std::max(2.0, bw * 0.22), dark(c.shirt, 0.85));
@@ -888,9 +908,8 @@ void drawFigure(const Pen& p, const ArtRecipe& s, double handIn) {
     });
     if (zombie)
         for (int side : {-1, 1}) {
-            const double hx = cx + side * bw * 0.35 + reach, hy = bodyTop + bodyH * (side < 0 ? 0.25 : 0.4);
-            oval(cr, hx, hy, bw * 0.13, bw * 0.13);
-            inked(p, c.skin);
+            oval(cr, handOf(side).first, handOf(side).second, bw * 0.13, bw * 0.13);
+            shadedInked(p, side < 0 ? dark(c.skin, 0.85) : c.skin, lw);
         }
     if (zombie && !carriedBehind) drawZombieCarried(p, look, handX, handY, bodyTop, bodyH, bw);
     inFigureHeadBox(p, [&](const Pen& q) {

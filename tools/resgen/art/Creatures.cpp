@@ -352,43 +352,113 @@ void drawCreature(const Pen& p, const Words& w, int phase) {
         return;
     }
     if (w.has("dragon")) {
-        // a small green dragon facing right: a bat's wing raised over its
-        // back, a spiked tail, a horned head on a raised neck, four legs
-        const Col scales = hex(0x4aa04a), wing = hex(0xd8603a);
-        cairo_move_to(cr, p.w * 0.45, p.h * 0.45 + bob);
-        cairo_line_to(cr, p.w * 0.3, p.h * 0.04 + bob);
-        cairo_line_to(cr, p.w * 0.42, p.h * 0.16 + bob);
-        cairo_line_to(cr, p.w * 0.5, p.h * 0.06 + bob);
-        cairo_line_to(cr, p.w * 0.56, p.h * 0.2 + bob);
-        cairo_line_to(cr, p.w * 0.62, p.h * 0.45 + bob);
-        cairo_close_path(cr);
-        inked(p, wing);
-        cairo_move_to(cr, p.w * 0.24, p.h * 0.55 + bob);
-        cairo_curve_to(cr, p.w * 0.1, p.h * 0.6, p.w * 0.06, p.h * 0.4, l, p.h * 0.3 + bob);
-        setCol(cr, dark(scales, 0.5));
-        cairo_set_line_width(cr, std::max(1.5, p.w * 0.06) + l);
-        cairo_stroke_preserve(cr);
-        setCol(cr, scales);
-        cairo_set_line_width(cr, std::max(1.5, p.w * 0.06));
-        cairo_stroke(cr);
-        for (int i = 0; i < 4; ++i) {
-            const double x = p.w * (0.3 + 0.12 * i);
-            strokeLine(p, x, p.h * 0.62 + bob, x, p.h - l, std::max(1.5, p.w * 0.05), dark(scales, 0.75));
-        }
-        oval(cr, p.w * 0.45, p.h * 0.58 + bob, p.w * 0.24, p.h * 0.17);
-        inked(p, scales);
-        strokeLine(p, p.w * 0.62, p.h * 0.52 + bob, p.w * 0.76, p.h * 0.3 + bob, std::max(1.5, p.w * 0.08),
-                   dark(scales, 0.9));
-        oval(cr, p.w * 0.82, p.h * 0.26 + bob, p.w * 0.12, p.h * 0.12);
-        inked(p, scales);
-        for (const double x : {0.76, 0.84}) {
-            cairo_move_to(cr, p.w * x, p.h * 0.17 + bob);
-            cairo_line_to(cr, p.w * (x - 0.03), p.h * 0.04 + bob);
-            cairo_line_to(cr, p.w * (x + 0.03), p.h * 0.16 + bob);
+        // a small green dragon facing right, scaled and lit from above as
+        // the other animals are: bat's wings raised over its back on finger
+        // bones, a tapering tail ending in a spade, a pale scaled belly, four
+        // clawed legs down to the frame's foot, a horned head with a snout,
+        // a nostril and a bright eye, spines along its back
+        const double W = p.w, H = p.h;
+        const Col scales = hex(0x4aa04a), wing = hex(0xd8603a), belly = hex(0xe8d890), horn = hex(0xf0e0b0);
+        const uint32_t seed = 0x647267u;
+        const auto wingAt = [&](double rootX, double reach, const Col& col, uint32_t s) {
+            // a skin stretched between three finger bones, scalloped between their tips
+            const double ry = H * 0.44 + bob;
+            const double tips[3][2] = {
+                {rootX - W * 0.16, H * 0.1}, {rootX, H * 0.07}, {rootX + W * 0.12 * reach, H * 0.16}};
+            cairo_new_path(cr);
+            cairo_move_to(cr, rootX - W * 0.06, ry);
+            cairo_line_to(cr, tips[0][0], tips[0][1] + bob);
+            for (int i = 1; i < 3; ++i)
+                cairo_curve_to(cr, tips[i - 1][0] + W * 0.03, H * 0.26 + bob, tips[i][0] - W * 0.03, H * 0.26 + bob,
+                               tips[i][0], tips[i][1] + bob);
+            cairo_curve_to(cr, rootX + W * 0.12 * reach, H * 0.3 + bob, rootX + W * 0.08, H * 0.36 + bob,
+                           rootX + W * 0.08, ry);
             cairo_close_path(cr);
-            inked(p, hex(0xf0e0b0));
+            hide(p, col, bob, ry, Coat::Smooth, s);
+            for (const auto& t : tips)
+                strokeLine(p, rootX, ry - H * 0.04, t[0], t[1] + bob, std::max(0.8 * p.u, l * 0.55), dark(col, 0.55));
+        };
+        // the far wing and the far legs in the body's shade
+        wingAt(W * 0.44, 0.6, dark(wing, 0.8), seed + 1);
+        for (const double x : {0.34, 0.58})
+            animalLeg(p, W * x, H * 0.6 + bob, W * 0.07, 0, dark(scales, 0.75), Coat::Scales, seed + 2);
+        // the tail, thick at the rump and thin at its spade
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.28, H * 0.5 + bob);
+        cairo_curve_to(cr, W * 0.14, H * 0.52 + bob, W * 0.1, H * 0.36 + bob, W * 0.05, H * 0.3 + bob);
+        cairo_curve_to(cr, W * 0.1, H * 0.46 + bob, W * 0.16, H * 0.7 + bob, W * 0.3, H * 0.68 + bob);
+        cairo_close_path(cr);
+        hide(p, scales, H * 0.3 + bob, H * 0.7 + bob, Coat::Scales, seed + 3);
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.065, H * 0.33 + bob);
+        cairo_line_to(cr, l, H * 0.24 + bob);
+        cairo_line_to(cr, W * 0.05, H * 0.14 + bob);
+        cairo_line_to(cr, W * 0.08, H * 0.28 + bob);
+        cairo_close_path(cr);
+        hide(p, wing, H * 0.14 + bob, H * 0.33 + bob, Coat::Smooth, seed + 4);
+        // the body, its pale belly and the spines along its back
+        oval(cr, W * 0.46, H * 0.56 + bob, W * 0.22, H * 0.17);
+        hide(p, scales, H * 0.39 + bob, H * 0.73 + bob, Coat::Scales, seed + 5);
+        cairo_save(cr);
+        oval(cr, W * 0.46, H * 0.56 + bob, W * 0.22 - l * 0.5, H * 0.17 - l * 0.5);
+        cairo_clip(cr);
+        oval(cr, W * 0.47, H * 0.72 + bob, W * 0.2, H * 0.09);
+        vgradStops(cr, H * 0.63 + bob, H * 0.73 + bob, {{0, light(belly, 0.2)}, {1, dark(belly, 0.8)}});
+        cairo_fill(cr);
+        for (int i = 0; i < 5; ++i) {
+            const double x = W * (0.33 + 0.06 * i);
+            strokeLine(p, x, H * 0.65 + bob, x + W * 0.01, H * 0.74 + bob, std::max(0.6 * p.u, l * 0.4),
+                       dark(belly, 0.65));
         }
-        oval(cr, p.w * 0.85, p.h * 0.24 + bob, p.w * 0.025, p.w * 0.025);
+        cairo_restore(cr);
+        for (int i = 0; i < 4; ++i) {
+            const double x = W * (0.3 + 0.08 * i), y = H * (0.43 - 0.02 * (i == 1 || i == 2)) + bob;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - W * 0.025, y + H * 0.02);
+            cairo_line_to(cr, x, y - H * 0.08);
+            cairo_line_to(cr, x + W * 0.025, y + H * 0.02);
+            cairo_close_path(cr);
+            hide(p, wing, y - H * 0.08, y + H * 0.02, Coat::Smooth, seed + 6 + i);
+        }
+        // the near legs, with pale claws at the foot
+        for (const double x : {0.4, 0.62}) {
+            animalLeg(p, W * x, H * 0.64 + bob, W * 0.075, 0, scales, Coat::Scales, seed + 10);
+            strokeLine(p, W * x + W * 0.02, H - l * 1.2, W * x + W * 0.05, H - l * 0.8, std::max(0.6 * p.u, l * 0.5),
+                       horn);
+        }
+        // the near wing over the back
+        wingAt(W * 0.5, 1.0, wing, seed + 11);
+        // the neck rising to the head, then the head with its snout
+        cairo_new_path(cr);
+        cairo_move_to(cr, W * 0.58, H * 0.46 + bob);
+        cairo_curve_to(cr, W * 0.66, H * 0.4 + bob, W * 0.7, H * 0.32 + bob, W * 0.74, H * 0.24 + bob);
+        cairo_line_to(cr, W * 0.82, H * 0.34 + bob);
+        cairo_curve_to(cr, W * 0.76, H * 0.44 + bob, W * 0.72, H * 0.56 + bob, W * 0.66, H * 0.62 + bob);
+        cairo_close_path(cr);
+        hide(p, scales, H * 0.24 + bob, H * 0.62 + bob, Coat::Scales, seed + 12);
+        const double hx = W * 0.8, hy = H * 0.26 + bob, hr = H * 0.13;
+        for (const double e : {-0.5, 0.1}) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, hx + hr * (e - 0.2), hy - hr * 0.6);
+            cairo_line_to(cr, hx + hr * (e - 0.45), hy - hr * 1.7);
+            cairo_line_to(cr, hx + hr * (e + 0.3), hy - hr * 0.7);
+            cairo_close_path(cr);
+            hide(p, horn, hy - hr * 1.7, hy - hr * 0.6, Coat::Smooth, seed + 13);
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx - hr, hy);
+        cairo_curve_to(cr, hx - hr, hy - hr * 1.1, hx + hr * 0.6, hy - hr * 1.1, hx + hr * 0.8, hy - hr * 0.4);
+        cairo_curve_to(cr, hx + hr * 1.3, hy - hr * 0.3, hx + hr * 1.5, hy, hx + hr * 1.5, hy + hr * 0.3);
+        cairo_curve_to(cr, hx + hr * 1.4, hy + hr * 0.7, hx + hr * 0.7, hy + hr * 0.8, hx, hy + hr * 0.9);
+        cairo_curve_to(cr, hx - hr * 0.6, hy + hr * 0.9, hx - hr, hy + hr * 0.6, hx - hr, hy);
+        cairo_close_path(cr);
+        hide(p, scales, hy - hr, hy + hr, Coat::Scales, seed + 14);
+        oval(cr, hx + hr * 1.3, hy + hr * 0.05, hr * 0.12, hr * 0.1);
+        setCol(cr, kInk);
+        cairo_fill(cr);
+        oval(cr, hx + hr * 0.15, hy - hr * 0.25, hr * 0.32, hr * 0.3);
+        fillStroke(p, hex(0xf8e860), kInk, std::max(0.6 * p.u, l * 0.4));
+        oval(cr, hx + hr * 0.22, hy - hr * 0.25, hr * 0.1, hr * 0.22);
         setCol(cr, kInk);
         cairo_fill(cr);
         return;

@@ -40,7 +40,7 @@ Face faceOf(const Words& w) {
     return Face::Normal;
 }
 
-void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
+void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie, bool lit) {
     cairo_t* cr = p.cr;
     double ex = r * 0.42, er = r * 0.2;
     double lw = std::max(1.0, r * 0.09);
@@ -98,7 +98,16 @@ void eyes(const Pen& p, double cx, double cy, double r, Face f, bool zombie) {
         default: {
             double big = f == Face::Scared ? 1.35 : 1.0;
             oval(cr, x, cy, rr * 1.15 * big, rr * 1.15 * big);
-            fillStroke(p, zombie ? hex(0xf4f0c8) : kWhiteC, kInk, lw * 0.7);
+            if (zombie && lit) {
+                // a zombie's eyeball is round, yellowing towards its rim
+                radial(cr, x - rr * 0.3, cy - rr * 0.3, rr * 1.5 * big, hex(0xfbf8dc), hex(0xd8c8a0));
+                cairo_fill_preserve(cr);
+                setCol(cr, kInk);
+                cairo_set_line_width(cr, lw * 0.7);
+                cairo_stroke(cr);
+            } else {
+                fillStroke(p, zombie ? hex(0xf4f0c8) : kWhiteC, kInk, lw * 0.7);
+            }
             double pr = rr * (f == Face::Scared ? 0.35 : 0.55);
             oval(cr, x + (zombie ? side * rr * 0.2 : rr * 0.15), cy + rr * 0.1, pr, pr);
             setCol(cr, f == Face::Angry && zombie ? hex(0x8a1010) : kInk);

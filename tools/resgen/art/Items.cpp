@@ -714,28 +714,6 @@ void drawTable(const Pen& p, bool snow) {
     }
 }
 
-// A barbecue: a black kettle on three legs, hot coals glowing on its grate.
-void drawGrill(const Pen& p) {
-    cairo_t* cr = p.cr;
-    const double l = p.line();
-    for (const auto& [top, foot] : {std::pair{0.3, 0.15}, std::pair{0.5, 0.5}, std::pair{0.7, 0.85}})
-        strokeLine(p, p.w * top, p.h * 0.6, p.w * foot, p.h - l, std::max(1.5, p.w * 0.035), hex(0x2a2c30));
-    for (int i = 0; i < 4; ++i) {
-        const double x = p.w * (0.28 + 0.15 * i);
-        oval(cr, x, p.h * 0.28, p.w * 0.08, p.h * 0.09);
-        radial(cr, x, p.h * 0.26, p.w * 0.08, hex(0xffd060), hex(0xd03a10));
-        cairo_fill(cr);
-    }
-    cairo_new_path(cr);
-    cairo_move_to(cr, p.w * 0.1, p.h * 0.32);
-    cairo_line_to(cr, p.w * 0.9, p.h * 0.32);
-    cairo_curve_to(cr, p.w * 0.88, p.h * 0.72, p.w * 0.12, p.h * 0.72, p.w * 0.1, p.h * 0.32);
-    cairo_close_path(cr);
-    shadeAndInk(cr, p.w * 0.1, 0, p.w * 0.9, 0, {{0, 0.12, 0.12, 0.14}, {0.35, 0.38, 0.39, 0.42}, {1, 0.1, 0.1, 0.12}},
-                l);
-    strokeLine(p, p.w * 0.08, p.h * 0.32, p.w * 0.92, p.h * 0.32, std::max(1.0, p.h * 0.04), hex(0x8a9098));
-}
-
 // A zombie's head of the catalogue's kind n, drawn in the pen's box as the
 // collection draws that kind.
 void zombieHeadOfKind(const Pen& p, int n) {

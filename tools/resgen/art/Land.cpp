@@ -25,14 +25,6 @@ void drawSky(const Pen& p, const Theme& t, bool stars) {
     }
 }
 
-void cloudShape(const Pen& p, double cx, double cy, double r, const Col& col) {
-    cairo_new_path(p.cr);
-    for (int i = -2; i <= 2; ++i)
-        oval(p.cr, cx + i * r * 0.7, cy - (2 - std::abs(i)) * r * 0.25, r * (1 - std::abs(i) * 0.15), r * 0.75);
-    setCol(p.cr, col);
-    cairo_fill(p.cr);
-}
-
 // A range of hills across the frame: top edge around `top` (fraction of
 // height), filled to the bottom.
 void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t seed, bool pointed) {
@@ -61,88 +53,6 @@ void hillRange(const Pen& p, double top, double amp, const Col& col, uint32_t se
     cairo_close_path(cr);
     setCol(cr, col);
     cairo_fill(cr);
-}
-
-// `maxWidth`, when given, narrows the crown to fit it (a tall tree in a
-// narrow frame), so no part of the crown is cut off by the frame's edges.
-void treeShape(const Pen& p, const Theme& t, const std::string& theme, double x, double base, double hgt, uint32_t seed,
-               double maxWidth) {
-    cairo_t* cr = p.cr;
-    const double tw = std::max(2.0, hgt * 0.09);
-    if (theme == "lagoon" || theme == "beach") {
-        // a palm: bent trunk and fronds
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - tw / 2, base);
-        cairo_curve_to(cr, x, base - hgt * 0.5, x + hgt * 0.1, base - hgt * 0.7, x + hgt * 0.15, base - hgt * 0.85);
-        cairo_line_to(cr, x + hgt * 0.15 + tw * 0.6, base - hgt * 0.85);
-        cairo_curve_to(cr, x + hgt * 0.12, base - hgt * 0.6, x + tw, base - hgt * 0.4, x + tw / 2, base);
-        cairo_close_path(cr);
-        inked(p, t.trunk);
-        const double px = x + hgt * 0.16, py = base - hgt * 0.86;
-        // in a frame of its own (a width to keep to is given) the fronds
-        // stay inside it: within half that width, the frame's sides and top
-        double reach = hgt * 0.38;
-        if (maxWidth > 0) {
-            const double m = 2 * p.line();
-            reach = std::min({reach, maxWidth / 2, px - m, p.w - m - px, (py - m) / 0.8});
-        }
-        for (int i = 0; i < 6; ++i) {
-            double a = -M_PI + i * M_PI / 5 + (rnd(seed, i) - 0.5) * 0.3;
-            double l = std::max(reach, 0.0);
-            cairo_new_path(cr);
-            cairo_move_to(cr, px, py);
-            cairo_curve_to(cr, px + std::cos(a) * l * 0.5, py + std::sin(a) * l * 0.5 - l * 0.25, px + std::cos(a) * l,
-                           py + std::sin(a) * l * 0.5, px + std::cos(a) * l, py + std::sin(a) * l * 0.5 + l * 0.2);
-            cairo_curve_to(cr, px + std::cos(a) * l * 0.7, py + std::sin(a) * l * 0.4, px + std::cos(a) * l * 0.4,
-                           py + std::sin(a) * l * 0.3, px, py);
-            inked(p, t.leaf);
-        }
-        return;
-    }
-    cairo_rectangle(cr, x - tw / 2, base - hgt * 0.45, tw, hgt * 0.45);
-    inked(p, t.trunk);
-    if (theme == "snow") {
-        // a pine with snow on its tiers
-        for (int i = 0; i < 3; ++i) {
-            double y0 = base - hgt * (0.3 + i * 0.22), wdt = hgt * (0.34 - i * 0.08);
-            if (maxWidth > 0) wdt *= std::min(1.0, maxWidth / (2 * hgt * 0.34));
-            cairo_new_path(cr);
-            cairo_move_to(cr, x - wdt, y0);
-            cairo_line_to(cr, x, y0 - hgt * 0.32);
-            cairo_line_to(cr, x + wdt, y0);
-            cairo_close_path(cr);
-            inked(p, t.leaf);
-            cairo_new_path(cr);
-            cairo_move_to(cr, x - wdt * 0.35, y0 - hgt * 0.21);
-            cairo_line_to(cr, x, y0 - hgt * 0.32);
-            cairo_line_to(cr, x + wdt * 0.35, y0 - hgt * 0.21);
-            cairo_close_path(cr);
-            setCol(cr, kWhiteC);
-            cairo_fill(cr);
-        }
-        return;
-    }
-    // a round-crowned tree (swamp trees droop darker)
-    const Col leaf = theme == "swamp" ? dark(t.leaf, 0.85) : t.leaf;
-    // The crown spans 0.76 of the tree's height across; its path is built
-    // narrowed to fit and then outlined with an even line.
-    const double squeeze = maxWidth > 0 ? std::min(1.0, maxWidth / (hgt * 0.76)) : 1.0;
-    cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, x, 0);
-    cairo_scale(cr, squeeze, 1);
-    cairo_translate(cr, -x, 0);
-    for (int i = 0; i < 5; ++i) {
-        double a = -M_PI / 2 + (i - 2) * 0.7;
-        oval(cr, x + std::cos(a) * hgt * 0.18, base - hgt * 0.62 + std::sin(a) * hgt * 0.12, hgt * 0.2, hgt * 0.17);
-    }
-    oval(cr, x, base - hgt * 0.6, hgt * 0.26, hgt * 0.22);
-    cairo_restore(cr);
-    blobInked(p, leaf);
-    oval(cr, x - hgt * 0.08 * squeeze, base - hgt * 0.72, hgt * 0.08 * squeeze, hgt * 0.05);
-    setCol(cr, alpha(light(leaf, 0.35), 0.8));
-    cairo_fill(cr);
-    (void)seed;
 }
 
 BuildingGrid buildingGrid(const Pen& p, double bw, double bh) {

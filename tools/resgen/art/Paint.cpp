@@ -127,6 +127,35 @@ void inked(const Pen& p, const Col& fill) {
     fillStroke(p, fill, dark(fill, 0.45), p.line());
 }
 
+void shadedInked(const Pen& p, const Col& fill, double width) {
+    cairo_t* cr = p.cr;
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    const Col lit = light(fill, 0.3), shade = dark(fill, 0.68);
+    cairo_pattern_add_color_stop_rgba(g, 0, lit.r, lit.g, lit.b, fill.a);
+    cairo_pattern_add_color_stop_rgba(g, 0.45, fill.r, fill.g, fill.b, fill.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, shade.r, shade.g, shade.b, fill.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(fill, 0.45));
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void snowInked(const Pen& p, const Col& edge, double width) {
+    cairo_t* cr = p.cr;
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    vgrad(cr, y0, y1, hex(0xffffff), hex(0xe4ecf6));
+    cairo_fill_preserve(cr);
+    setCol(cr, edge);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 // A shape made of overlapping parts: outlined around the whole only.
 void blobInked(const Pen& p, const Col& fill) {
     setCol(p.cr, dark(fill, 0.5));
@@ -282,6 +311,26 @@ void polyPath(const Pen& p, std::initializer_list<std::pair<double, double>> pts
         first = false;
     }
     cairo_close_path(p.cr);
+}
+
+void litFromAbove(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const auto veil = [&](double x1, double y1, std::initializer_list<std::array<double, 3>> stops) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, x1, y1);
+        for (const auto& st : stops) cairo_pattern_add_color_stop_rgba(g, st[0], st[1], st[1], st[1], st[2]);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_paint(cr);
+    };
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, p.w, p.h);
+    cairo_clip(cr);
+    // only over what is drawn: its coverage stays as it is
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    veil(0, p.h, {{0, 1, 0.22}, {0.45, 1, 0}, {0.45, 0, 0}, {1, 0, 0.32}});
+    veil(p.w, 0, {{0, 0, 0.14}, {0.5, 0, 0}, {1, 0, 0.2}});
+    cairo_restore(cr);
 }
 
 } // namespace resgen::art

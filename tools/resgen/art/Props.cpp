@@ -1320,17 +1320,20 @@ void paintCarried(const Job& j) {
 void paintDeckchair(const Job& j) {
     const Pen& p = j.p;
     drawDeckChair(p);
+    litFromAbove(p);
 }
 
 void paintBin(const Job& j) {
     const Pen& p = j.p;
     drawBin(p);
+    litFromAbove(p);
 }
 
 void paintParasol(const Job& j) {
     const Pen& p = j.p;
     const uint32_t seed = j.seed;
     drawParasol(p, seed);
+    litFromAbove(p);
 }
 
 void paintCar(const Job& j) {
@@ -1340,6 +1343,7 @@ void paintCar(const Job& j) {
         drawIceCreamVan(p);
     else
         drawCar(p, seed);
+    litFromAbove(p);
 }
 
 void paintCoral(const Job& j) {
@@ -1347,27 +1351,32 @@ void paintCoral(const Job& j) {
     const Words& w = j.w;
     const uint32_t seed = j.seed;
     drawCoral(p, numberIn(w), seed);
+    litFromAbove(p);
 }
 
 void paintClam(const Job& j) {
     const Pen& p = j.p;
     drawClam(p);
+    litFromAbove(p);
 }
 
 void paintVent(const Job& j) {
     const Pen& p = j.p;
     const uint32_t seed = j.seed;
     drawVent(p, seed);
+    litFromAbove(p);
 }
 
 void paintSubmarine(const Job& j) {
     const Pen& p = j.p;
     drawSubmarine(p);
+    litFromAbove(p);
 }
 
 void paintWreck(const Job& j) {
     const Pen& p = j.p;
     drawWreck(p);
+    litFromAbove(p);
 }
 
 void paintSwampcabin(const Job& j) {

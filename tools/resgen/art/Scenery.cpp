@@ -5,6 +5,55 @@
 
 namespace resgen::art {
 
+// Fills and inks the current path as a stone: lit on its upper left and
+// shaded towards its lower right, with a few cracks, a pale glint and
+// flecks in its face.
+static void shadedStone(const Pen& p, const Col& stone, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    cairo_path_t* path = cairo_copy_path(cr);
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    const Col lit = light(stone, 0.3), shade = dark(stone, 0.62);
+    cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.45, stone.r, stone.g, stone.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, shade.r, shade.g, shade.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_append_path(cr, path);
+    cairo_clip(cr);
+    const double w = x1 - x0, h = y1 - y0;
+    // a facet's edge across it and its cracks
+    for (int i = 0; i < 3; ++i) {
+        const double sx = x0 + w * (0.25 + 0.25 * i + 0.1 * (rnd(seed, 300 + i) - 0.5));
+        cairo_new_path(cr);
+        cairo_move_to(cr, sx, y0 + h * (0.15 + 0.2 * rnd(seed, 310 + i)));
+        cairo_line_to(cr, sx + w * 0.06, y0 + h * (0.45 + 0.1 * rnd(seed, 320 + i)));
+        cairo_line_to(cr, sx - w * 0.03, y0 + h * (0.7 + 0.2 * rnd(seed, 330 + i)));
+        setCol(cr, alpha(dark(stone, 0.5), 0.7));
+        cairo_set_line_width(cr, std::max(0.7 * p.u, p.line() * 0.45));
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 14; ++i) {
+        oval(cr, x0 + w * rnd(seed, 340 + i), y0 + h * (0.2 + 0.75 * rnd(seed, 360 + i)),
+             std::max(0.6 * p.u, w * 0.012), std::max(0.6 * p.u, w * 0.012));
+        setCol(cr, alpha(i & 1 ? light(stone, 0.4) : dark(stone, 0.55), 0.7));
+        cairo_fill(cr);
+    }
+    oval(cr, x0 + w * 0.36, y0 + h * 0.32, w * 0.12, h * 0.08);
+    setCol(cr, alpha(light(stone, 0.5), 0.55));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+    setCol(cr, dark(stone, 0.45));
+    cairo_set_line_width(cr, p.line());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
@@ -23,11 +72,7 @@ void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried) {
         }
         cairo_close_path(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        const Col stone = hex(0x8a7c6c);
-        inked(p, stone);
-        oval(cr, p.w * 0.4, p.h * 0.38, p.w * 0.14, p.h * 0.1);
-        setCol(cr, alpha(light(stone, 0.4), 0.8));
-        cairo_fill(cr);
+        shadedStone(p, hex(0x8a7c6c), seed);
         return;
     }
     cairo_new_path(cr);
@@ -41,10 +86,7 @@ void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried) {
     }
     cairo_line_to(cr, p.w - lw, p.h - lw);
     cairo_close_path(cr);
-    inked(p, t.rock);
-    oval(cr, p.w * 0.38, p.h * 0.45, p.w * 0.12, p.h * 0.08);
-    setCol(cr, alpha(light(t.rock, 0.4), 0.8));
-    cairo_fill(cr);
+    shadedStone(p, t.rock, seed);
 }
 void drawFootTufts(const Pen& p, Col leaf, uint32_t seed, const FootTufts& f) {
     cairo_t* cr = p.cr;
@@ -97,12 +139,6 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         }
     }
     const double lift = standing ? 0.05 : 0;
-    const auto crown = [&] {
-        cairo_new_path(cr);
-        for (int i = 0; i < 5; ++i)
-            oval(cr, p.w * (0.2 + 0.15 * i), p.h * (0.6 - lift - 0.15 * std::sin(i * M_PI / 4)), p.w * 0.2 - p.line(),
-                 p.h * 0.32);
-    };
     // The beach's bushes are tropical shrubs: pointed leaves fan out all
     // round the crown's top and sides, so its outline is a ragged edge of
     // leaf tips (its round lobes alone read as a green blob in front of the
@@ -136,13 +172,7 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
             leafAt(bx, by, a, len, p.h * 0.075, i % 2 ? dark(leaf, 0.82) : light(leaf, 0.06));
         }
         // the crown's body, smaller than a plain bush's, under the leaves
-        cairo_save(cr);
-        cairo_translate(cr, p.w / 2, p.h * 0.95);
-        cairo_scale(cr, 0.72, 0.72);
-        cairo_translate(cr, -p.w / 2, -p.h * 0.95);
-        crown();
-        cairo_restore(cr);
-        blobInked(p, leaf);
+        leafMass(p, p.w / 2, p.h * 0.662, p.w * 0.288, p.h * 0.216, leaf, seed);
         // leaves on its face, pointing up and out from its foot
         for (int i = 0; i < 5; ++i) {
             const double x = p.w * (0.3 + 0.4 * i / 4), y = p.h * (0.72 + 0.05 * rnd(seed, 120 + i));
@@ -152,14 +182,17 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         drawFootTufts(p, leaf, seed, {0.1, 0.8, 0.74, 0.1, 0.75, 0.9});
         return;
     }
-    crown();
-    blobInked(p, leaf);
-    if (theme == "snow") {
+    // a mass of leaf clumps where the plain bush's lobes lie
+    // (reaching down into the tufts at its foot, as the plain lobes did)
+    const bool snowy = theme == "snow";
+    // (under snow the cap is laid over the leaves only, where they are)
+    if (snowy) cairo_push_group(cr);
+    leafMass(p, p.w / 2, p.h * (0.6 - lift), p.w * 0.4, p.h * 0.33, leaf, seed);
+    if (snowy) {
         // snow lying on the bush: a white cap over its top whose lower edge
         // hangs in soft drips, inside the leaves' outline
         cairo_save(cr);
-        crown();
-        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         const auto capEdge = [&] {
             const int drips = 7;
             cairo_move_to(cr, 0, p.h * (0.4 - lift));
@@ -174,7 +207,7 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         cairo_line_to(cr, p.w, 0);
         cairo_line_to(cr, 0, 0);
         cairo_close_path(cr);
-        setCol(cr, hex(0xf6f9fc));
+        vgrad(cr, p.h * 0.1, p.h * (0.5 - lift), hex(0xffffff), hex(0xe8eff8));
         cairo_fill(cr);
         cairo_new_path(cr);
         capEdge();
@@ -182,6 +215,8 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
         cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
         cairo_stroke(cr);
         cairo_restore(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
         if (standing) {
             // its foot in a drift of snow, clear of the frame's corners
             cairo_new_path(cr);
@@ -189,18 +224,13 @@ void drawBush(const Pen& p, const Theme& t, const std::string& theme, uint32_t s
             cairo_curve_to(cr, p.w * 0.12, p.h * 0.84, p.w * 0.3, p.h * 0.8, p.w * 0.5, p.h * 0.83);
             cairo_curve_to(cr, p.w * 0.7, p.h * 0.8, p.w * 0.88, p.h * 0.84, p.w * 0.94, p.h);
             cairo_close_path(cr);
-            setCol(cr, hex(0xf6f9fc));
+            vgrad(cr, p.h * 0.8, p.h, hex(0xffffff), hex(0xe6eef8));
             cairo_fill_preserve(cr);
             setCol(cr, hex(0xb9cde0));
             cairo_set_line_width(cr, std::max(1.0, p.line() * 0.8));
             cairo_stroke(cr);
         }
         return;
-    }
-    for (int i = 0; i < 4; ++i) {
-        oval(cr, p.w * (0.25 + 0.17 * i), p.h * (0.5 - lift + 0.1 * rnd(seed, i)), p.w * 0.05, p.h * 0.05);
-        setCol(cr, theme == "snow" ? kWhiteC : light(leaf, 0.35));
-        cairo_fill(cr);
     }
     if (!standing) return;
     // tufts along the foot, over the leaves' lower edge, down to the ground
@@ -247,15 +277,36 @@ void drawBeachFrontPlant(const Pen& p, const Theme& t, uint32_t seed) {
         // the normal to the leaf's line, for its width
         const double dx = tx - bx, dy = ty - by, len = std::hypot(dx, dy);
         const double nx = -dy / len, ny = dx / len;
+        // its edges torn into lobes, as a big tropical leaf's are by the
+        // wind: each side sampled along its curve, every other point drawn
+        // in toward the midrib
+        const auto bez = [](double a, double b, double c, double d, double u) {
+            const double v = 1 - u;
+            return v * v * v * a + 3 * v * v * u * b + 3 * v * u * u * c + u * u * u * d;
+        };
+        const double ax0 = bx - nx * half * 0.4, ay0 = by - ny * half * 0.4;
+        const double ax1 = mx - nx * half * 1.6, ay1 = my - ny * half * 1.6;
+        const double ax2 = tx + bend - nx * half * 0.6, ay2 = ty - ny * half * 0.6 + p.h * 0.03;
+        const double bx0 = bx + nx * half * 0.4, by0 = by + ny * half * 0.4;
+        const double bx1 = mx + nx * half * 1.6, by1 = my + ny * half * 1.6;
+        const double bx2 = tx + bend + nx * half * 0.6, by2 = ty + ny * half * 0.6 + p.h * 0.03;
+        const int steps = 14;
         cairo_new_path(cr);
-        cairo_move_to(cr, bx - nx * half * 0.4, by - ny * half * 0.4);
-        cairo_curve_to(cr, mx - nx * half * 1.6, my - ny * half * 1.6, tx + bend - nx * half * 0.6,
-                       ty - ny * half * 0.6 + p.h * 0.03, tx, ty);
-        cairo_curve_to(cr, tx + bend + nx * half * 0.6, ty + ny * half * 0.6 + p.h * 0.03, mx + nx * half * 1.6,
-                       my + ny * half * 1.6, bx + nx * half * 0.4, by + ny * half * 0.4);
+        cairo_move_to(cr, ax0, ay0);
+        for (int j = 1; j < steps; ++j) {
+            const double u = static_cast<double>(j) / steps, in = j % 2 ? 0 : half * 0.45 * std::sin(M_PI * u);
+            cairo_line_to(cr, bez(ax0, ax1, ax2, tx, u) + nx * in, bez(ay0, ay1, ay2, ty, u) + ny * in);
+        }
+        cairo_line_to(cr, tx, ty);
+        for (int j = steps - 1; j >= 1; --j) {
+            const double u = static_cast<double>(j) / steps, in = j % 2 ? 0 : half * 0.45 * std::sin(M_PI * u);
+            cairo_line_to(cr, bez(bx0, bx1, bx2, tx, u) - nx * in, bez(by0, by1, by2, ty, u) - ny * in);
+        }
+        cairo_line_to(cr, bx0, by0);
         cairo_close_path(cr);
         const Col c = k % 2 ? dark(leaf, 0.82) : leaf;
-        inked(p, c);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        shadedInked(p, c, p.line());
         // the midrib, from the foot most of the way to the tip
         cairo_new_path(cr);
         cairo_move_to(cr, bx, by);
@@ -604,16 +655,16 @@ void palmCrown(const Pen& p, const Theme& t, uint32_t seed, bool neck) {
         for (double y = p.h - 2 * p.u; y > top; y -= 12 * p.u)
             strokeLine(p, footX - footHalf, y, footX + footHalf, y + p.u, std::max(1.0, p.u * 0.9), dark(t.trunk, 0.5));
     }
+    // feathered fronds fanning up and out from the hub, the far ones darker
     for (int i = 0; i < 7; ++i) {
         const double a = -M_PI + (i + 0.5) * M_PI / 7 + (rnd(seed, i) - 0.5) * 0.2;
         const double l = reach * (0.75 + 0.25 * rnd(seed, i + 10));
+        // arching up and out, drooping back to a tip inside the frame
         const double ex = hx + std::cos(a) * l, ey = std::min(hy, hy + std::sin(a) * l * 0.55 + l * 0.25);
-        const double cx = hx + std::cos(a) * l * 0.5, cy = std::max(m, hy + std::sin(a) * l * 0.9);
-        cairo_new_path(cr);
-        cairo_move_to(cr, hx, hy);
-        cairo_curve_to(cr, cx, cy - l * 0.12, ex, std::max(m, cy), ex, ey);
-        cairo_curve_to(cr, ex, cy + l * 0.1, cx, cy + l * 0.14, hx, hy);
-        inked(p, i & 1 ? t.leaf : dark(t.leaf, 0.85));
+        // the rib's highest point, its leaflets kept inside the frame's top
+        const double peak = std::max(m + l * 0.14, hy + std::sin(a) * l * 0.9);
+        const double cx = hx + std::cos(a) * l * 0.5, cy = 2 * peak - (hy + ey) / 2;
+        palmFrondThrough(p, hx, hy, cx, cy, ex, ey, l * 0.5, i & 1 ? t.leaf : dark(t.leaf, 0.85), seed * 13 + i);
     }
     oval(cr, hx, hy - p.u * 2, p.u * 7, p.u * 5);
     inked(p, dark(t.trunk, 0.9));
@@ -625,7 +676,9 @@ void palmTrunk(const Pen& p, const Theme& t) {
     cairo_t* cr = p.cr;
     const double m = std::max(p.u, p.w * 0.12);
     cairo_rectangle(cr, m, 0, p.w - 2 * m, p.h);
-    setCol(cr, t.trunk);
+    cairo_pattern_t* round = roundBark(t, m, p.w - m);
+    cairo_set_source(cr, round);
+    cairo_pattern_destroy(round);
     cairo_fill(cr);
     cairo_rectangle(cr, m, 0, p.u * 1.2, p.h);
     cairo_rectangle(cr, p.w - m - p.u * 1.2, 0, p.u * 1.2, p.h);
@@ -698,7 +751,7 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     const double ry = (crownBottom - top) / 2, cy = top + ry;
     const double tw = W * (0.12 + 0.03 * rnd(seed, 5));
     // the curtain's span: inside the crown, and the frame's sides clear
-    const double spanL = std::max(cx - rx * 0.9, m + W * 0.06), spanR = std::min(cx + rx * 0.9, W - m - W * 0.06);
+    const double spanL = std::max(cx - rx * 0.8, m + W * 0.06), spanR = std::min(cx + rx * 0.8, W - m - W * 0.06);
     cairo_push_group(cr);
     // the trunk, behind the fronds, down past where they have faded out
     cairo_new_path(cr);
@@ -715,28 +768,21 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
     for (int i = 0; i < back; ++i) {
         const double x = spanL + (spanR - spanL) * (i + 0.5) / back, d = std::abs(x - mid) / halfSpan;
         const double tip = fadeTop + (foot + H * (0.02 + 0.03 * rnd(seed, 40 + i)) - fadeTop) * (1 - 0.45 * d * d);
-        frondPath(cr, x, cy, tip, (spanR - spanL) / back * 0.62, sway(x, 50 + i));
+        frondPath(cr, x, cy + ry * 0.3, tip, (spanR - spanL) / back * 0.62, sway(x, 50 + i));
     }
     blobInked(p, shade);
-    // the crown and the front fronds, one leafy mass outlined around the whole
+    // the front fronds, then the crown over their tops: a mass of leaf
+    // clumps lit from the upper left
     cairo_new_path(cr);
-    const double inset = p.line();
-    oval(cr, cx, cy + ry * 0.1, (rx - inset) * 0.8, (ry - inset) * 0.75);
-    const int lobes = 6 + static_cast<int>(3 * rnd(seed, 6));
-    for (int i = 0; i < lobes; ++i) {
-        const double a = 2 * M_PI * (i + 0.3 * rnd(seed, 10 + i)) / lobes;
-        const double r = 0.32 + 0.08 * rnd(seed, 30 + i);
-        const double lx = rx - inset - r * rx, ly = ry - inset - r * ry;
-        oval(cr, cx + std::cos(a) * lx, cy + std::sin(a) * ly, r * rx, r * ry);
-    }
     const int front = 7;
     for (int i = 0; i < front; ++i) {
         const double x = spanL + (spanR - spanL) * (i + 0.15 + 0.7 * rnd(seed, 60 + i)) / front;
         const double d = std::abs(x - mid) / halfSpan;
         const double tip = crownBottom + (foot - crownBottom) * (0.45 + 0.5 * rnd(seed, 70 + i)) * (1 - 0.4 * d * d);
-        frondPath(cr, x, cy, tip, (spanR - spanL) / front * 0.36, sway(x, 80 + i));
+        frondPath(cr, x, cy + ry * 0.3, tip, (spanR - spanL) / front * 0.36, sway(x, 80 + i));
     }
     blobInked(p, leaf);
+    leafMass(p, cx, cy + ry * 0.05, rx * 0.7, ry * 0.66, leaf, seed);
     // strands of moss among the fronds
     for (int i = 0; i < 4; ++i) {
         const double x = spanL + (spanR - spanL) * (0.1 + 0.8 * rnd(seed, 90 + i));
@@ -746,10 +792,6 @@ void drawFarTree(const Pen& p, const Theme& t, uint32_t seed) {
         setCol(cr, moss);
         cairo_fill(cr);
     }
-    // leaves catching the light along the crown
-    oval(cr, cx - rx * 0.3, cy - ry * 0.35, rx * 0.22, ry * 0.14);
-    setCol(cr, alpha(light(leaf, 0.3), 0.7));
-    cairo_fill(cr);
     cairo_pattern_t* tree = cairo_pop_group(cr);
     // the haze: whole down to the fade's top, nothing left at the foot
     cairo_pattern_t* fade = cairo_pattern_create_linear(0, fadeTop, 0, foot);
@@ -917,7 +959,21 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         // a row of palms on a green hill in front of the far mountains: the
         // hill is opaque down from its top, the sky between the crowns is
         // left clear so the mountains behind show through
+        cairo_push_group(cr);
         hillRange(p, 0.6, 0.15, t.hill, seed + 1, false);
+        // lit along its crest, darker down its slope, with grass tufts
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+        cairo_rectangle(cr, 0, 0, p.w, p.h);
+        vgrad(cr, p.h * 0.45, p.h, light(t.hill, 0.15), dark(t.hill, 0.7));
+        cairo_fill(cr);
+        for (int i = 0; i < 60; ++i) {
+            const double gx = p.w * rnd(seed, 500 + i), gy = p.h * (0.6 + 0.4 * rnd(seed, 560 + i));
+            strokeLine(p, gx, gy, gx + p.u * 2, gy - p.u * 5, std::max(0.7, p.u * 0.8),
+                       alpha(i & 1 ? light(t.hill, 0.3) : dark(t.hill, 0.6), 0.7));
+        }
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
         for (int i = 0; i < 8; ++i) treeShape(p, t, theme, p.w * (0.06 + 0.125 * i), p.h, p.h * 0.8, seed + i);
         return;
     }
@@ -951,10 +1007,13 @@ void drawTree(const Pen& p, const std::string& theme, const Words& w, uint32_t s
         return;
     }
     if (w.any({"stump", "log", "root"})) {
-        rrect(p.cr, p.w * 0.2, p.h * 0.3, p.w * 0.6, p.h * 0.7 - p.line(), p.w * 0.05);
-        inked(p, t.trunk);
-        oval(p.cr, p.w / 2, p.h * 0.3, p.w * 0.3, p.h * 0.08);
-        inked(p, light(t.trunk, 0.4));
+        // the other themes' stumps: broken off and flaring into roots, as
+        // the swamp's are, in the theme's bark; a frame taller than wide is
+        // the twig that grows out of one
+        if (p.h > p.w * 1.5)
+            drawSwampBranch(p, t, Words("branch upward"), seed);
+        else
+            drawSwampStump(p, t, seed);
         return;
     }
     if (w.any({"branch"})) {

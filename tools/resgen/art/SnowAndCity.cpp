@@ -17,7 +17,7 @@ void drawSnowShrub(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, lw = std::max(1.0, p.line() * 0.8);
     const Col needle = mix(dark(t.leaf, 0.62), hex(0x1f4a3a), 0.5);
-    const Col snow = hex(0xf6f9fc), shade = hex(0xb9cde0);
+    const Col shade = hex(0xb9cde0);
     const double cx = W * (0.5 + 0.03 * (rnd(seed, 1) - 0.5)), foot = H * 0.92;
     const double rx = W * 0.43, ry = H * 0.82;
     // the mound's reach at angle a (pi its left, 1.5 pi its top): lumpy and
@@ -127,7 +127,7 @@ void drawSnowShrub(const Pen& p, const Theme& t, uint32_t seed) {
                        yb + ch * 0.25 * rnd(seed, 500 + k));
         cairo_curve_to(cr, x - cw * 0.4, yb + ch * 0.3, lx + cw * 0.2, ly + ch * 0.15, lx, ly);
         cairo_close_path(cr);
-        fillStroke(p, snow, shade, lw);
+        snowInked(p, shade, lw);
     }
     // its foot in a drift of snow, clear of the frame's corners
     cairo_new_path(cr);
@@ -135,7 +135,7 @@ void drawSnowShrub(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_curve_to(cr, W * 0.12, H * 0.84, W * 0.3, H * 0.8, W * 0.5, H * 0.83);
     cairo_curve_to(cr, W * 0.7, H * 0.8, W * 0.88, H * 0.84, W * 0.94, H);
     cairo_close_path(cr);
-    fillStroke(p, snow, shade, lw);
+    snowInked(p, shade, lw);
 }
 
 // A felled tree's stump in the snow, standing on the frame's foot: a short
@@ -146,8 +146,8 @@ void drawSnowShrub(const Pen& p, const Theme& t, uint32_t seed) {
 void drawSnowStump(const Pen& p, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double W = p.w, H = p.h, lw = p.line();
-    const Col bark = hex(0x6a4a30), barkInk = hex(0x3a2818), wood = hex(0xe0c490), ring = hex(0xa87c4c);
-    const Col snow = hex(0xf4f8fc), snowInk = hex(0x8aa0b8);
+    const Col bark = hex(0x6a4a30), wood = hex(0xe0c490), ring = hex(0xa87c4c);
+    const Col snowInk = hex(0x8aa0b8);
     const double cx = W / 2, topY = H * 0.3, rx = W * 0.27, ry = H * 0.085, foot = H - lw;
     // the trunk, wider at its foot, where three roots run out over the ground
     cairo_new_path(cr);
@@ -160,7 +160,7 @@ void drawSnowStump(const Pen& p, uint32_t seed) {
     cairo_line_to(cr, W * 0.97, foot);
     cairo_curve_to(cr, cx + rx * 1.2, H * 0.78, cx + rx * 1.02, H * 0.6, cx + rx, topY);
     cairo_close_path(cr);
-    fillStroke(p, bark, barkInk, lw);
+    shadedInked(p, bark, lw);
     // the bark's furrows, running down and out with the roots
     for (int i = 0; i < 6; ++i) {
         const double k = (i + 0.5) / 6 - 0.5;
@@ -174,7 +174,7 @@ void drawSnowStump(const Pen& p, uint32_t seed) {
     }
     // the sawn top: pale wood, its rings round the heart, a dark edge of bark
     oval(cr, cx, topY, rx, ry);
-    fillStroke(p, wood, barkInk, lw);
+    shadedInked(p, wood, lw);
     for (int i = 1; i <= 4; ++i) {
         const double k = i / 5.0;
         oval(cr, cx + rx * 0.04 * (rnd(seed, 20 + i) - 0.5), topY, rx * k, ry * k);
@@ -192,14 +192,14 @@ void drawSnowStump(const Pen& p, uint32_t seed) {
     cairo_curve_to(cr, cx + rx * 0.5, topY - ry * 1.5, cx + rx * 0.6, topY - ry * 1.1, cx + rx * 0.55, topY - ry * 0.8);
     cairo_curve_to(cr, cx + rx * 0.2, topY - ry * 0.6, cx - rx * 0.4, topY - ry * 0.2, cx - rx * 0.95, topY - ry * 0.3);
     cairo_close_path(cr);
-    fillStroke(p, snow, snowInk, std::max(1.0, lw * 0.7));
+    snowInked(p, snowInk, std::max(1.0, lw * 0.7));
     // the drift against the foot, from side to side
     cairo_new_path(cr);
     cairo_move_to(cr, 0, foot);
     cairo_curve_to(cr, W * 0.15, H * 0.86, W * 0.3, H * 0.93, W * 0.45, H * 0.9);
     cairo_curve_to(cr, W * 0.6, H * 0.87, W * 0.8, H * 0.93, W, foot);
     cairo_close_path(cr);
-    fillStroke(p, snow, snowInk, std::max(1.0, lw * 0.7));
+    snowInked(p, snowInk, std::max(1.0, lw * 0.7));
 }
 
 // A snowman of three snowballs with a carrot nose, coal eyes and buttons, a
@@ -811,11 +811,11 @@ void drawBillboard(const Pen& p, int ad, bool front) {
             strokeLine(p, p.w * x, p.h * boardBottom, p.w * x, p.h * (nozzle + 0.2), lw * 2, hex(0x5a5e66));
         strokeLine(p, p.w * 0.1, p.h * (nozzle + 0.2), p.w * 0.9, p.h * (nozzle + 0.2), lw * 2.5, hex(0x5a5e66));
         rrect(cr, lw, lw, p.w - 2 * lw, p.h * boardBottom - lw, lw * 2);
-        inked(p, hex(0xf4f0e6));
+        shadedInked(p, hex(0xd8dce2), lw);
         static const uint32_t ads[][2] = {{0x3a9ae0, 0xf8e070}, {0xe84a4a, 0xf8d040}, {0x4ab890, 0xf4f0e6}};
         const auto& c = ads[(ad - 1) % 3];
         rrect(cr, lw * 4, lw * 4, p.w - 8 * lw, p.h * boardBottom - 7 * lw, lw);
-        setCol(cr, hex(c[0]));
+        radial(cr, p.w * 0.4, p.h * boardBottom * 0.4, p.w * 0.6, light(hex(c[0]), 0.25), dark(hex(c[0]), 0.7));
         cairo_fill(cr);
         // the advert: the product big on its own colour, a splash of light
         // behind it and a gold price burst, so it reads at a glance as a
@@ -824,18 +824,50 @@ void drawBillboard(const Pen& p, int ad, bool front) {
         rrect(cr, lw * 4, lw * 4, p.w - 8 * lw, p.h * boardBottom - 7 * lw, lw);
         cairo_clip(cr);
         drawAdvert(Pen{cr, p.w, p.h * boardBottom, p.u}, (ad - 1) % 3, hex(c[1]));
+        // the poster's paper: its seams where the sheets were pasted up, a
+        // sheen over its upper left, and grime gathering under the frame
+        for (int i = 1; i < 4; ++i)
+            strokeLine(p, p.w * i / 4, lw * 4, p.w * i / 4 + lw, p.h * boardBottom, std::max(0.6 * p.u, lw * 0.3),
+                       alpha(kInk, 0.25));
+        cairo_new_path(cr);
+        cairo_move_to(cr, lw * 4, lw * 4);
+        cairo_line_to(cr, p.w * 0.45, lw * 4);
+        cairo_line_to(cr, p.w * 0.25, p.h * boardBottom);
+        cairo_line_to(cr, lw * 4, p.h * boardBottom);
+        cairo_close_path(cr);
+        setCol(cr, alpha(kWhiteC, 0.12));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, p.h * boardBottom - 10 * lw, p.w, 10 * lw);
+        vgrad(cr, p.h * boardBottom - 10 * lw, p.h * boardBottom, alpha(kInk, 0), alpha(kInk, 0.3));
+        cairo_fill(cr);
         cairo_restore(cr);
+        // bolts round the frame
+        for (int i = 0; i <= 8; ++i)
+            for (double y : {lw * 2.4, p.h * boardBottom - lw * 1.6}) {
+                oval(cr, lw * 3 + (p.w - 6 * lw) * i / 8, y, lw * 0.7, lw * 0.7);
+                setCol(cr, hex(0x6a707a));
+                cairo_fill(cr);
+            }
     }
     // the rocket pods
     for (double x : pods) {
         const double pw = std::min(p.w * 0.08, p.h * 0.16);
         rrect(cr, p.w * x - pw / 2, p.h * (nozzle - 0.22), pw, p.h * 0.2, pw * 0.4);
-        inked(p, hex(0xc8ccd0));
+        cairo_pattern_t* metal = cairo_pattern_create_linear(p.w * x - pw / 2, 0, p.w * x + pw / 2, 0);
+        cairo_pattern_add_color_stop_rgb(metal, 0, 0.55, 0.57, 0.6);
+        cairo_pattern_add_color_stop_rgb(metal, 0.3, 0.93, 0.94, 0.95);
+        cairo_pattern_add_color_stop_rgb(metal, 1, 0.45, 0.47, 0.5);
+        cairo_set_source(cr, metal);
+        cairo_pattern_destroy(metal);
+        cairo_fill_preserve(cr);
+        setCol(cr, hex(0x4a4e56));
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
         polyPath(p, {{x - pw / p.w * 0.35, nozzle - 0.03},
                      {x + pw / p.w * 0.35, nozzle - 0.03},
                      {x + pw / p.w * 0.5, nozzle},
                      {x - pw / p.w * 0.5, nozzle}});
-        inked(p, hex(0x5a5e66));
+        shadedInked(p, hex(0x5a5e66), lw);
         strokeLine(p, p.w * x - pw / 2, p.h * (nozzle - 0.14), p.w * x + pw / 2, p.h * (nozzle - 0.14), lw,
                    hex(0xd2553c));
     }

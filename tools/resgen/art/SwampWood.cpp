@@ -388,7 +388,20 @@ void drawSwampTrunkOnRocks(const Pen& p, const Theme& t, uint32_t seed) {
     }
     cairo_line_to(cr, x1 + nx * 0.85, y1 + ny * 0.85);
     cairo_close_path(cr);
-    fillStroke(p, bark, ink, lw);
+    {
+        // round: lit along its upper side, shaded under
+        cairo_pattern_t* g = cairo_pattern_create_linear(x0 - nx, y0 - ny, x0 + nx, y0 + ny);
+        const Col lit = light(bark, 0.2), shade = dark(bark, 0.6);
+        cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
+        cairo_pattern_add_color_stop_rgb(g, 0.5, bark.r, bark.g, bark.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, shade.r, shade.g, shade.b);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill_preserve(cr);
+        setCol(cr, ink);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+    }
     // its lit back and grooves
     strokeLine(p, x0 + dx * 0.08 - nx * 0.55, y0 + dy * 0.08 - ny * 0.55, x0 + dx * 0.85 - nx * 0.55,
                y0 + dy * 0.85 - ny * 0.55, std::max(1.0, half * 0.25), light(bark, 0.25));
@@ -1038,6 +1051,106 @@ void drawSwampDetailThing(const Pen& p, const Theme& t, const Words& w) {
     default:
         reeds(m + p.w * 0.12, p.w - m - p.w * 0.12, p.h * 0.9, 8);
         break;
+    }
+}
+
+// A barbecue at the hunters' camp: a black kettle of enamelled steel,
+// shaded round with a gleam along its belly, vents and a handle on its
+// side and a lip round its mouth; a grate of bars over coals that glow
+// through it, with sausages and a cob of corn browning on it, a wisp of
+// smoke; three tubular legs splayed to the ground, an ash pan slung
+// between them.
+void drawGrill(const Pen& p) {
+    cairo_t* cr = p.cr;
+    const double l = p.line(), W = p.w, H = p.h;
+    // the legs and the ash pan between them
+    for (const auto& [top, foot] : {std::pair{0.3, 0.15}, std::pair{0.5, 0.5}, std::pair{0.7, 0.85}}) {
+        strokeLine(p, W * top, H * 0.6, W * foot, H - l * 1.5, std::max(1.5, W * 0.04), hex(0x141518));
+        strokeLine(p, W * top - W * 0.006, H * 0.6, W * foot - W * 0.006, H - l * 1.5, std::max(0.8, W * 0.012),
+                   hex(0x6a7078));
+        oval(cr, W * foot, H - l * 1.2, W * 0.03, l);
+        setCol(cr, hex(0x141518));
+        cairo_fill(cr);
+    }
+    rrect(cr, W * 0.3, H * 0.8, W * 0.4, H * 0.05, H * 0.02);
+    shadedInked(p, hex(0x5a6068), std::max(1.0, l * 0.7));
+    // the coals, glowing over the kettle's mouth
+    for (int i = 0; i < 9; ++i) {
+        const double x = W * (0.17 + 0.66 * i / 8), y = H * (0.31 - 0.03 * std::sin(i * 1.7));
+        oval(cr, x, y, W * 0.05, H * 0.05);
+        radial(cr, x - W * 0.01, y - H * 0.01, W * 0.06, hex(0xffe080), i % 2 ? hex(0x902010) : hex(0xc03a10));
+        cairo_fill(cr);
+    }
+    // the kettle
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.1, H * 0.32);
+    cairo_line_to(cr, W * 0.9, H * 0.32);
+    cairo_curve_to(cr, W * 0.88, H * 0.72, W * 0.12, H * 0.72, W * 0.1, H * 0.32);
+    cairo_close_path(cr);
+    cairo_path_t* kettle = cairo_copy_path(cr);
+    shadeAndInk(cr, W * 0.1, 0, W * 0.9, 0, {{0, 0.12, 0.12, 0.14}, {0.35, 0.38, 0.39, 0.42}, {1, 0.1, 0.1, 0.12}}, l);
+    cairo_save(cr);
+    cairo_append_path(cr, kettle);
+    cairo_clip(cr);
+    // the gleam along its belly and the shade under it
+    cairo_new_path(cr);
+    cairo_move_to(cr, W * 0.2, H * 0.4);
+    cairo_curve_to(cr, W * 0.24, H * 0.56, W * 0.36, H * 0.62, W * 0.46, H * 0.63);
+    setCol(cr, alpha(kWhiteC, 0.35));
+    cairo_set_line_width(cr, std::max(1.0, H * 0.035));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 0, H * 0.56, W, H * 0.2);
+    vgrad(cr, H * 0.56, H * 0.7, alpha(kInk, 0), alpha(kInk, 0.5));
+    cairo_fill(cr);
+    // the vents
+    for (int i = 0; i < 3; ++i) {
+        rrect(cr, W * (0.6 + 0.06 * i), H * 0.44, W * 0.035, H * 0.1, W * 0.015);
+        setCol(cr, hex(0x0c0c0e));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_path_destroy(kettle);
+    // its side handle
+    rrect(cr, W * 0.02, H * 0.4, W * 0.09, H * 0.06, H * 0.03);
+    shadedInked(p, hex(0x7a5030), std::max(1.0, l * 0.7));
+    // the grate's bars over the coals, the food on them
+    for (int i = 0; i < 7; ++i) {
+        const double x = W * (0.16 + 0.68 * i / 6);
+        strokeLine(p, x, H * 0.27, x - W * 0.02, H * 0.33, std::max(0.8, W * 0.008), hex(0x8a9098));
+    }
+    const struct {
+        double x, y, len, tilt;
+    } sausages[] = {{0.24, 0.25, 0.16, 0.05}, {0.44, 0.24, 0.15, -0.06}, {0.33, 0.21, 0.14, 0.02}};
+    for (const auto& s : sausages) {
+        cairo_save(cr);
+        cairo_translate(cr, W * s.x + W * s.len / 2, H * s.y);
+        cairo_rotate(cr, s.tilt);
+        rrect(cr, -W * s.len / 2, -H * 0.035, W * s.len, H * 0.07, H * 0.035);
+        cairo_restore(cr);
+        shadedInked(p, hex(0xb8583a), std::max(0.8, l * 0.6));
+        for (int k = 1; k < 3; ++k)
+            strokeLine(p, W * (s.x + s.len * k / 3), H * (s.y - 0.03), W * (s.x + s.len * k / 3 + 0.015),
+                       H * (s.y + 0.03), std::max(0.7, W * 0.006), hex(0x4a2010));
+    }
+    // a cob of corn, kernels in rows
+    rrect(cr, W * 0.6, H * 0.19, W * 0.2, H * 0.09, H * 0.045);
+    shadedInked(p, hex(0xf0c040), std::max(0.8, l * 0.6));
+    for (int i = 0; i < 7; ++i)
+        for (int k = 0; k < 2; ++k) {
+            oval(cr, W * (0.625 + 0.025 * i), H * (0.215 + 0.035 * k), W * 0.008, H * 0.012);
+            setCol(cr, i % 3 == 1 ? hex(0x9a6a20) : hex(0xfff0a0));
+            cairo_fill(cr);
+        }
+    // the grate's rim, lit along its front
+    strokeLine(p, W * 0.08, H * 0.32, W * 0.92, H * 0.32, std::max(1.0, H * 0.04), hex(0x5a6068));
+    strokeLine(p, W * 0.1, H * 0.31, W * 0.9, H * 0.31, std::max(0.7, H * 0.012), hex(0xc8ced6));
+    // a wisp of smoke
+    for (int i = 0; i < 4; ++i) {
+        const double sy = H * (0.17 - 0.03 * i), sx = W * (0.5 + 0.04 * std::sin(i * 1.5));
+        oval(cr, sx, sy, W * (0.03 + 0.008 * i), H * (0.03 + 0.006 * i));
+        setCol(cr, alpha(hex(0xd8dce0), 0.35 - 0.06 * i));
+        cairo_fill(cr);
     }
 }
 

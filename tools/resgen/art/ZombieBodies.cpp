@@ -514,6 +514,21 @@ void drawZombieTorso(const Pen& p, const ArtRecipe& s) {
         setCol(cr, hex(0x3a2a1e));
         cairo_fill(cr);
     }
+    // the cloth lit from above and rounded at its flanks: a light over the
+    // shoulders, a shade gathering to the hem and along both sides, over the
+    // clothes and all they show
+    const auto veil = [&](double x1, double y1, std::initializer_list<std::array<double, 3>> stops) {
+        // stops: {offset, white (1) or black (0), opacity}
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, x1, y1);
+        for (const auto& st : stops) cairo_pattern_add_color_stop_rgba(g, st[0], st[1], st[1], st[1], st[2]);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+    };
+    veil(0, H, {{0, 1, 0.18}, {0.45, 1, 0}, {0.45, 0, 0}, {1, 0, 0.3}});
+    veil(W, 0, {{0, 0, 0.28}, {0.5, 0, 0}, {1, 0, 0.28}});
     cairo_restore(cr);
     bodyPath();
     setCol(cr, dark(cloth, 0.45));

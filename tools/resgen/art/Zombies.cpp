@@ -185,6 +185,70 @@ void zombieSkullPath(cairo_t* cr, const ZombieHeadBox& b, Skull s, uint32_t seed
     cairo_close_path(cr);
 }
 
+// The skull's skin lit from above: brighter over the brow, the kind's own
+// colour over the cheeks, darker towards the chin and the rim, with a few
+// blotches of decay, so a head reads as a rounded head and not as a flat
+// cut-out of one colour.
+void litSkull(const Pen& p, const ZombieHeadBox& b, Skull s, const Col& skin, uint32_t seed) {
+    cairo_t* cr = p.cr;
+    const double reach = std::max(b.rx, b.ry) * 1.25;
+    zombieSkullPath(cr, b, s, seed);
+    cairo_pattern_t* g =
+        cairo_pattern_create_radial(b.cx - b.rx * 0.3, b.cy - b.ry * 0.45, 0, b.cx, b.cy - b.ry * 0.1, reach);
+    const Col lit = light(skin, 0.15), shade = dark(skin, 0.82);
+    cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.5, skin.r, skin.g, skin.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, shade.r, shade.g, shade.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // blotches where no eye or mouth covers them: the temples, a cheek, the crown
+    static const double kSpots[4][2] = {{-0.62, -0.3}, {0.6, 0.2}, {0.25, -0.66}, {-0.55, 0.42}};
+    for (int i = 0; i < 4; ++i) {
+        if (rnd(seed, 60 + i) < 0.35) continue;
+        const double r = std::min(b.rx, b.ry) * (0.09 + 0.07 * rnd(seed, 70 + i));
+        cairo_new_path(cr);
+        oval(cr, b.cx + kSpots[i][0] * b.rx, b.cy + kSpots[i][1] * b.ry, r * 1.3, r);
+        setCol(cr, alpha(dark(skin, 0.72), 0.35));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    zombieSkullPath(cr, b, s, seed);
+    setCol(cr, dark(skin, 0.45));
+    cairo_set_line_width(cr, p.line());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// Hair, headwear and beards shaded as the skin is, from their own colour at
+// the upper left to a darker one at the lower right: never lighter than
+// their colour, so dark hair stays dark over the crown.
+// (false while a head is drawn flat)
+thread_local bool g_litHair = true;
+
+void litInked(const Pen& p, const Col& fill) {
+    if (!g_litHair) {
+        inked(p, fill);
+        return;
+    }
+    cairo_t* cr = p.cr;
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    const Col shade = dark(fill, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 0, fill.r, fill.g, fill.b, fill.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, shade.r, shade.g, shade.b, fill.a);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+    cairo_fill_preserve(cr);
+    setCol(cr, dark(fill, 0.45));
+    cairo_set_line_width(cr, p.line());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 void drawHairStyle(const Pen& p, const ZombieHeadBox& b, HairStyle h, const Col& col, uint32_t seed) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
@@ -216,7 +280,7 @@ void drawHairStyle(const Pen& p, const ZombieHeadBox& b, HairStyle h, const Col&
         }
         cairo_line_to(cr, b.cx + b.rx * 0.5, top + b.ry * 0.25);
         cairo_close_path(cr);
-        inked(p, col);
+        litInked(p, col);
         return;
     case HairStyle::Long:
         // a cap of hair falling down both sides past the cheeks
@@ -228,7 +292,7 @@ void drawHairStyle(const Pen& p, const ZombieHeadBox& b, HairStyle h, const Col&
         cairo_curve_to(cr, b.cx - b.rx * 0.3, b.cy - b.ry * 0.55, b.cx - b.rx * 0.8, b.cy - b.ry * 0.3,
                        b.cx - b.rx * 0.78, b.cy + b.ry * 0.6);
         cairo_close_path(cr);
-        inked(p, col);
+        litInked(p, col);
         return;
     case HairStyle::Spiky:
         cairo_move_to(cr, b.cx - b.rx * 0.95, b.cy - b.ry * 0.3);
@@ -241,7 +305,7 @@ void drawHairStyle(const Pen& p, const ZombieHeadBox& b, HairStyle h, const Col&
         }
         cairo_line_to(cr, b.cx + b.rx * 0.95, b.cy - b.ry * 0.3);
         cairo_close_path(cr);
-        inked(p, col);
+        litInked(p, col);
         return;
     case HairStyle::Slick:
         // combed flat with a parting
@@ -276,13 +340,17 @@ void drawHairStyle(const Pen& p, const ZombieHeadBox& b, HairStyle h, const Col&
             cairo_move_to(cr, x, top + b.ry * 0.15);
             cairo_curve_to(cr, x + b.rx * 0.25, b.cy - b.ry * 0.3, x - b.rx * 0.25, b.cy + b.ry * 0.1,
                            x + b.rx * 0.1 * (i < 2 ? -1 : 1), b.cy + b.ry * 0.65);
-            setCol(cr, col);
+            // each strand darker at its edges, lit along its middle
+            setCol(cr, dark(col, 0.75));
             cairo_set_line_width(cr, std::max(1.5, b.rx * 0.16));
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke_preserve(cr);
+            setCol(cr, light(col, 0.2));
+            cairo_set_line_width(cr, std::max(0.75, b.rx * 0.06));
             cairo_stroke(cr);
         }
         oval(cr, b.cx, top + b.ry * 0.08, b.rx * 0.35, b.ry * 0.18);
-        inked(p, col);
+        litInked(p, col);
         return;
     }
 }
@@ -303,14 +371,14 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
                        b.cx + b.rx * 1.05, top + b.ry * 0.5);
         cairo_line_to(cr, b.cx + b.rx * 0.75, top + b.ry * 0.45);
         cairo_close_path(cr);
-        inked(p, trim);
+        litInked(p, trim);
         cairo_new_path(cr);
         for (int i = 0; i < 3; ++i) {
             const double x = b.cx - b.rx * 0.5 + i * b.rx * 0.45;
             strokeLine(p, x, top - b.ry * 0.1, x + b.rx * 0.15, top + b.ry * 0.4, std::max(1.0, lw * 0.8), cloth);
         }
         oval(cr, b.cx + b.rx * 1.0, top + b.ry * 0.6, b.rx * 0.15, b.rx * 0.15);
-        inked(p, kWhiteC);
+        litInked(p, kWhiteC);
         return;
     case Headwear::TopHat:
     case Headwear::StrawHat:
@@ -320,7 +388,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         const double brimY = top + b.ry * 0.3;
         const double crownH = top_ ? b.ry * 0.55 : b.ry * 0.35;
         rrect(cr, b.cx - b.rx * (top_ ? 0.55 : 0.6), brimY - crownH, b.rx * (top_ ? 1.1 : 1.2), crownH, b.rx * 0.12);
-        inked(p, c);
+        litInked(p, c);
         if (h == Headwear::Sou) {
             // the oilskin's brim, longer at the back
             cairo_new_path(cr);
@@ -329,11 +397,11 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
             cairo_line_to(cr, b.cx + b.rx * 0.9, brimY - b.ry * 0.08);
             cairo_line_to(cr, b.cx - b.rx * 0.9, brimY - b.ry * 0.1);
             cairo_close_path(cr);
-            inked(p, c);
+            litInked(p, c);
             return;
         }
         oval(cr, b.cx, brimY, b.rx * (top_ ? 0.85 : 1.1), b.ry * 0.09);
-        inked(p, c);
+        litInked(p, c);
         cairo_rectangle(cr, b.cx - b.rx * (top_ ? 0.55 : 0.6), brimY - b.ry * 0.14, b.rx * (top_ ? 1.1 : 1.2),
                         b.ry * 0.07);
         setCol(cr, top_ ? trim : hex(0xc03030));
@@ -348,10 +416,10 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_curve_to(cr, b.cx - b.rx * 0.9, top - b.ry * 0.05, b.cx + b.rx * 0.9, top - b.ry * 0.05,
                        b.cx + b.rx * 0.9, top + b.ry * 0.42);
         cairo_close_path(cr);
-        inked(p, c);
+        litInked(p, c);
         if (h == Headwear::HardHat) {
             rrect(cr, b.cx - b.rx * 1.1, top + b.ry * 0.36, b.rx * 2.2, b.ry * 0.1, b.ry * 0.05);
-            inked(p, c);
+            litInked(p, c);
             strokeLine(p, b.cx, top + b.ry * 0.02, b.cx, top + b.ry * 0.36, std::max(1.0, lw), dark(c, 0.7));
         } else {
             // the peak, forward
@@ -360,10 +428,10 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
             cairo_line_to(cr, b.cx + b.rx * 1.2, top + b.ry * 0.44);
             cairo_line_to(cr, b.cx + b.rx * 0.3, top + b.ry * 0.5);
             cairo_close_path(cr);
-            inked(p, h == Headwear::OfficerCap ? hex(0x202020) : dark(c, 0.8));
+            litInked(p, h == Headwear::OfficerCap ? hex(0x202020) : dark(c, 0.8));
             if (h == Headwear::OfficerCap) {
                 oval(cr, b.cx, top + b.ry * 0.22, b.rx * 0.14, b.rx * 0.14);
-                inked(p, trim);
+                litInked(p, trim);
             }
         }
         return;
@@ -374,7 +442,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         const Col c = h == Headwear::Ushanka ? hex(0x6a4a2a) : h == Headwear::Beret ? hex(0x3a3a5a) : trim;
         if (h == Headwear::Beret) {
             oval(cr, b.cx - b.rx * 0.1, top + b.ry * 0.18, b.rx * 0.95, b.ry * 0.22);
-            inked(p, c);
+            litInked(p, c);
             strokeLine(p, b.cx - b.rx * 0.1, top, b.cx - b.rx * 0.05, top - b.ry * 0.08, std::max(1.0, lw), c);
             return;
         }
@@ -382,22 +450,22 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_curve_to(cr, b.cx - b.rx * 0.95, top - b.ry * 0.1, b.cx + b.rx * 0.95, top - b.ry * 0.1,
                        b.cx + b.rx * 0.92, top + b.ry * 0.5);
         cairo_close_path(cr);
-        inked(p, c);
+        litInked(p, c);
         if (h == Headwear::Ushanka) {
             for (int side : {-1, 1}) {
                 rrect(cr, b.cx + side * b.rx * 0.95 - b.rx * 0.2, top + b.ry * 0.35, b.rx * 0.4, b.ry * 0.7,
                       b.rx * 0.15);
-                inked(p, hex(0xa88a6a));
+                litInked(p, hex(0xa88a6a));
             }
             rrect(cr, b.cx - b.rx * 0.95, top + b.ry * 0.3, b.rx * 1.9, b.ry * 0.2, b.ry * 0.08);
-            inked(p, hex(0xa88a6a));
+            litInked(p, hex(0xa88a6a));
             return;
         }
         for (int i = -3; i <= 3; ++i)
             strokeLine(p, b.cx + i * b.rx * 0.24, top + b.ry * 0.36, b.cx + i * b.rx * 0.24, top + b.ry * 0.5,
                        std::max(1.0, lw * 0.6), dark(c, 0.7));
         oval(cr, b.cx, top - b.ry * 0.02, b.rx * 0.18, b.rx * 0.18);
-        inked(p, kWhiteC);
+        litInked(p, kWhiteC);
         return;
     }
     case Headwear::Goggles:
@@ -406,7 +474,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         setCol(cr, hex(0x202020));
         cairo_fill(cr);
         rrect(cr, b.cx - b.rx * 0.7, top + b.ry * 0.2, b.rx * 1.4, b.ry * 0.3, b.ry * 0.14);
-        inked(p, hex(0xf0a020));
+        litInked(p, hex(0xf0a020));
         rrect(cr, b.cx - b.rx * 0.6, top + b.ry * 0.25, b.rx * 1.2, b.ry * 0.2, b.ry * 0.1);
         setCol(cr, hex(0x60c0f0));
         cairo_fill(cr);
@@ -427,9 +495,9 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_line_to(cr, b.cx + b.rx * 0.75, top - b.ry * 0.05);
         cairo_line_to(cr, b.cx + b.rx * 0.7, top + b.ry * 0.35);
         cairo_close_path(cr);
-        inked(p, hex(0xf0c030));
+        litInked(p, hex(0xf0c030));
         oval(cr, b.cx, top + b.ry * 0.22, b.rx * 0.1, b.rx * 0.1);
-        inked(p, hex(0xd02040));
+        litInked(p, hex(0xd02040));
         return;
     case Headwear::Horns:
         for (int side : {-1, 1}) {
@@ -439,7 +507,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
                            b.cx + side * b.rx * 1.1, top - b.ry * 0.1);
             cairo_line_to(cr, b.cx + side * b.rx * 0.8, top + b.ry * 0.35);
             cairo_close_path(cr);
-            inked(p, hex(0xe8e0c8));
+            litInked(p, hex(0xe8e0c8));
         }
         return;
     case Headwear::Bandana:
@@ -448,7 +516,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_clip(cr);
         cairo_new_path(cr);
         cairo_rectangle(cr, 0, top + b.ry * 0.18, p.w, b.ry * 0.28);
-        inked(p, trim);
+        litInked(p, trim);
         for (int i = 0; i < 4; ++i) {
             oval(cr, b.cx - b.rx * 0.6 + i * b.rx * 0.4, top + b.ry * 0.32, b.rx * 0.05, b.rx * 0.05);
             setCol(cr, kWhiteC);
@@ -461,7 +529,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
             cairo_line_to(cr, b.cx - b.rx * (1.2 + 0.1 * i), top + b.ry * (0.5 + 0.25 * i));
             cairo_line_to(cr, b.cx - b.rx * (1.0 + 0.1 * i), top + b.ry * (0.6 + 0.25 * i));
             cairo_close_path(cr);
-            inked(p, trim);
+            litInked(p, trim);
         }
         return;
     case Headwear::Earmuffs:
@@ -473,7 +541,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_stroke(cr);
         for (int side : {-1, 1}) {
             oval(cr, b.cx + side * b.rx * 0.95, b.cy, b.rx * 0.22, b.ry * 0.26);
-            inked(p, h == Headwear::Earmuffs ? c : hex(0xf03030));
+            litInked(p, h == Headwear::Earmuffs ? c : hex(0xf03030));
         }
         return;
     }
@@ -483,7 +551,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
             strokeLine(p, b.cx + side * b.rx * 0.3, top + b.ry * 0.25, b.cx + side * b.rx * 0.45, top - b.ry * 0.05,
                        std::max(1.5, b.rx * 0.08), dark(hex(L.skin), 0.8));
             oval(cr, b.cx + side * b.rx * 0.45, top - b.ry * 0.02, b.rx * 0.11, b.rx * 0.11);
-            inked(p, kWhiteC);
+            litInked(p, kWhiteC);
             oval(cr, b.cx + side * b.rx * 0.45, top - b.ry * 0.02, b.rx * 0.05, b.rx * 0.05);
             setCol(cr, kInk);
             cairo_fill(cr);
@@ -503,14 +571,14 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_curve_to(cr, b.cx - b.rx * 0.2, top - b.ry * 0.15, b.cx + b.rx * 0.3, top - b.ry * 0.15,
                        b.cx + b.rx * 0.45, top + b.ry * 0.12);
         cairo_close_path(cr);
-        inked(p, trim);
+        litInked(p, trim);
         for (int side : {-1, 1}) {
             cairo_new_path(cr);
             cairo_move_to(cr, b.cx + side * b.rx * 0.9, b.cy);
             cairo_line_to(cr, b.cx + side * b.rx * 1.15, b.cy - b.ry * 0.25);
             cairo_line_to(cr, b.cx + side * b.rx * 1.15, b.cy + b.ry * 0.25);
             cairo_close_path(cr);
-            inked(p, trim);
+            litInked(p, trim);
         }
         return;
     case Headwear::Icicles:
@@ -523,7 +591,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
             cairo_line_to(cr, x, top + b.ry * (0.55 + 0.12 * (i % 2)));
         }
         cairo_close_path(cr);
-        inked(p, hex(0xd8f0ff));
+        litInked(p, hex(0xd8f0ff));
         return;
     case Headwear::Sprouts:
         for (int i = -1; i <= 1; ++i) {
@@ -532,7 +600,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
                        hex(0x3a7a2a));
             for (int side : {-1, 1}) {
                 oval(cr, x + i * b.rx * 0.1 + side * b.rx * 0.13, top - b.ry * 0.04, b.rx * 0.13, b.ry * 0.06);
-                inked(p, trim);
+                litInked(p, trim);
             }
         }
         return;
@@ -545,7 +613,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_curve_to(cr, b.cx + b.rx * 0.85, top + b.ry * 0.3, b.cx - b.rx * 0.85, top + b.ry * 0.3,
                        b.cx - b.rx * 0.8, b.cy + b.ry * 0.7);
         cairo_close_path(cr);
-        inked(p, cloth);
+        litInked(p, cloth);
         return;
     case Headwear::PaperHat:
         cairo_move_to(cr, b.cx - b.rx * 0.75, top + b.ry * 0.35);
@@ -553,7 +621,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_line_to(cr, b.cx + b.rx * 0.55, top - b.ry * 0.02);
         cairo_line_to(cr, b.cx + b.rx * 0.75, top + b.ry * 0.35);
         cairo_close_path(cr);
-        inked(p, kWhiteC);
+        litInked(p, kWhiteC);
         strokeLine(p, b.cx - b.rx * 0.7, top + b.ry * 0.25, b.cx + b.rx * 0.7, top + b.ry * 0.25, std::max(1.0, lw),
                    trim);
         return;
@@ -565,11 +633,11 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
             cairo_translate(cr, b.cx, top + b.ry * 0.3);
             cairo_rotate(cr, a + M_PI / 2);
             oval(cr, 0, -b.ry * 0.35, b.rx * 0.1, b.ry * 0.28);
-            inked(p, i % 2 ? hex(0xf0f0e8) : trim);
+            litInked(p, i % 2 ? hex(0xf0f0e8) : trim);
             cairo_restore(cr);
         }
         rrect(cr, b.cx - b.rx * 0.85, top + b.ry * 0.22, b.rx * 1.7, b.ry * 0.14, b.ry * 0.05);
-        inked(p, hex(0xc03030));
+        litInked(p, hex(0xc03030));
         return;
     case Headwear::Pharaoh:
         // a striped cloth headdress falling behind the cheeks
@@ -580,7 +648,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_curve_to(cr, b.cx + b.rx * 0.8, top + b.ry * 0.3, b.cx - b.rx * 0.8, top + b.ry * 0.3, b.cx - b.rx * 0.8,
                        b.cy + b.ry * 0.1);
         cairo_close_path(cr);
-        inked(p, hex(0xf0d060));
+        litInked(p, hex(0xf0d060));
         for (int i = 0; i < 3; ++i)
             for (int side : {-1, 1})
                 strokeLine(p, b.cx + side * b.rx * 0.85, b.cy - b.ry * (0.1 - 0.2 * i), b.cx + side * b.rx * 1.05,
@@ -593,7 +661,7 @@ void drawHeadwear(const Pen& p, const ZombieHeadBox& b, Headwear h, const Zombie
         cairo_line_to(cr, b.cx + b.rx * 0.8, top - b.ry * 0.05);
         cairo_line_to(cr, b.cx + b.rx * 0.95, top + b.ry * 0.55);
         cairo_close_path(cr);
-        inked(p, hex(0xa8b0b8));
+        litInked(p, hex(0xa8b0b8));
         cairo_rectangle(cr, b.cx - b.rx * 0.3, top + b.ry * 0.3, b.rx * 0.6, b.ry * 0.08);
         setCol(cr, kInk);
         cairo_fill(cr);
@@ -625,7 +693,7 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
         cairo_line_to(cr, b.cx + b.rx * 0.3, mouthY + r * 0.14);
         cairo_line_to(cr, b.cx - b.rx * 0.3, mouthY + r * 0.14);
         cairo_close_path(cr);
-        inked(p, hair);
+        litInked(p, hair);
         return;
     }
     case FaceMark::Moustache:
@@ -637,13 +705,13 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
             cairo_curve_to(cr, b.cx + side * r * 0.45, mouthY - r * 0.08, b.cx + side * r * 0.2, mouthY - r * 0.05,
                            b.cx, mouthY - r * 0.06);
             cairo_close_path(cr);
-            inked(p, hair);
+            litInked(p, hair);
         }
         return;
     case FaceMark::RedNose:
     case FaceMark::Zinc:
         oval(cr, b.cx, (eyeY + mouthY) / 2, r * 0.16, r * 0.13);
-        inked(p, m == FaceMark::RedNose ? hex(0xe03a3a) : kWhiteC);
+        litInked(p, m == FaceMark::RedNose ? hex(0xe03a3a) : kWhiteC);
         if (m == FaceMark::Zinc)
             for (int side : {-1, 1})
                 for (int i = 0; i < 3; ++i) {
@@ -658,13 +726,13 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
         cairo_line_to(cr, b.cx + r * 0.7, (eyeY + mouthY) / 2 + r * 0.02);
         cairo_line_to(cr, b.cx, (eyeY + mouthY) / 2 + r * 0.1);
         cairo_close_path(cr);
-        inked(p, hex(0xf08020));
+        litInked(p, hex(0xf08020));
         return;
     case FaceMark::Eyepatch:
         // the patch's band runs off over the brow on its own side
         strokeLine(p, b.cx - b.rx * 0.9, eyeY - r * 0.5, b.cx - r * 0.42, eyeY, lw, kInk);
         oval(cr, b.cx - r * 0.42, eyeY, r * 0.24, r * 0.22);
-        inked(p, hex(0x202020));
+        litInked(p, hex(0x202020));
         return;
     case FaceMark::Tusks:
     case FaceMark::Fangs:
@@ -737,9 +805,9 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
         return;
     case FaceMark::GasMask:
         oval(cr, b.cx, mouthY - r * 0.05, r * 0.42, r * 0.3);
-        inked(p, hex(0x4a4a42));
+        litInked(p, hex(0x4a4a42));
         oval(cr, b.cx, mouthY + r * 0.15, r * 0.2, r * 0.16);
-        inked(p, hex(0x7a7a6a));
+        litInked(p, hex(0x7a7a6a));
         for (int side : {-1, 1}) {
             oval(cr, b.cx + side * r * 0.42, eyeY, r * 0.25, r * 0.25);
             fillStroke(p, alpha(hex(0xa0c0a0), 0.3), hex(0x4a4a42), lw * 1.4);
@@ -748,7 +816,7 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
     case FaceMark::Maw:
         // a mouth from cheek to cheek, all teeth
         oval(cr, b.cx, mouthY, b.rx * 0.7, r * 0.3);
-        inked(p, hex(0x3a0a1a));
+        litInked(p, hex(0x3a0a1a));
         for (int i = 0; i < 7; ++i) {
             const double x = b.cx - b.rx * 0.6 + b.rx * 1.2 * i / 6;
             cairo_new_path(cr);
@@ -762,13 +830,13 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
         return;
     case FaceMark::Lipstick:
         oval(cr, b.cx, mouthY, r * 0.3, r * 0.1);
-        inked(p, hex(0xd0204a));
+        litInked(p, hex(0xd0204a));
         oval(cr, b.cx + r * 0.45, mouthY - r * 0.15, r * 0.035, r * 0.035);
         setCol(cr, kInk);
         cairo_fill(cr);
         for (int side : {-1, 1}) {
             oval(cr, b.cx + side * b.rx * 0.95, b.cy + b.ry * 0.2, r * 0.07, r * 0.07);
-            inked(p, hex(0xf0d040));
+            litInked(p, hex(0xf0d040));
         }
         return;
     case FaceMark::Scar:
@@ -789,12 +857,12 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
                            b.cx + side * r * 0.2, mouthY + r * 0.3);
             cairo_line_to(cr, b.cx + side * r * 0.4, mouthY + r * 0.12);
             cairo_close_path(cr);
-            inked(p, hex(L.trim));
+            litInked(p, hex(L.trim));
         }
         return;
     case FaceMark::Tongue:
         oval(cr, b.cx + r * 0.1, mouthY + r * 0.2, r * 0.12, r * 0.2);
-        inked(p, hex(0xe05a7a));
+        litInked(p, hex(0xe05a7a));
         return;
     case FaceMark::Bags:
         for (int side : {-1, 1}) {
@@ -813,7 +881,7 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
             cairo_line_to(cr, x, b.cy + b.ry * (0.95 + 0.1 * (i % 2)));
             cairo_line_to(cr, x + r * 0.05, b.cy + b.ry * 0.8);
             cairo_close_path(cr);
-            inked(p, hex(0xe0f4ff));
+            litInked(p, hex(0xe0f4ff));
         }
         return;
     case FaceMark::Piercing:
@@ -827,7 +895,7 @@ void drawFaceMark(const Pen& p, const ZombieHeadBox& b, FaceMark m, const Zombie
     case FaceMark::Cyclops:
         // one great eye over the others' place
         oval(cr, b.cx, eyeY, r * 0.42, r * 0.38);
-        inked(p, hex(0xf4f0c8));
+        litInked(p, hex(0xf4f0c8));
         oval(cr, b.cx + r * 0.05, eyeY + r * 0.04, r * 0.16, r * 0.18);
         setCol(cr, hex(0x8a1010));
         cairo_fill(cr);
@@ -843,6 +911,14 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     const Words w(s.detail);
     const ZombieKind k = zombieKindOf(w);
     const ZombieLook& L = zombieLookOf(k);
+    // The head that swings over a hiding hole keeps a flat fill for now:
+    // where dens stand close it hangs where the ground beside the next den
+    // is read, and that reading takes it for the ground's lit face.
+    const bool overHole = s.kind == "icon" && w.has("swamp");
+    struct HairLight {
+        explicit HairLight(bool on) { g_litHair = on; }
+        ~HairLight() { g_litHair = true; }
+    } hairLight(!overHole);
     cairo_t* cr = p.cr;
     const double lw = p.line();
     const uint32_t seed = hashName(k.key);
@@ -894,8 +970,12 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     // long hair and a hood fall behind the head
     if (L.hair == HairStyle::Long && !(k.inPlay && L.ownHair)) drawHairStyle(p, b, L.hair, hex(L.hairColour), seed);
     if (wearsHat && L.headwear == Headwear::Hood) drawHeadwear(p, b, L.headwear, L);
-    zombieSkullPath(cr, b, L.skull, seed);
-    inked(p, skin);
+    if (overHole) {
+        zombieSkullPath(cr, b, L.skull, seed);
+        inked(p, skin);
+    } else {
+        litSkull(p, b, L.skull, skin, seed);
+    }
     // long hair falls behind the head from a cap of it over the crown
     if (!(k.inPlay && L.ownHair))
         drawHairStyle(p, b, L.hair == HairStyle::Long ? HairStyle::Slick : L.hair, hex(L.hairColour), seed);
@@ -907,7 +987,35 @@ void drawZombieHead(const Pen& p, const ArtRecipe& s, Face f) {
     const double r = std::min(b.rx, b.ry);
     const double eyeY = b.cy - b.ry * 0.05, mouthY = b.cy + b.ry * 0.45;
     if (L.mark == FaceMark::Beard || L.mark == FaceMark::Goatee) drawFaceMark(p, b, L.mark, L, eyeY, mouthY);
-    if (L.mark != FaceMark::Cyclops) eyes(p, b.cx, eyeY, r, f, true);
+    if (L.mark != FaceMark::Cyclops) eyes(p, b.cx, eyeY, r, f, true, !overHole);
+    if (L.mark != FaceMark::Cyclops && (f == Face::Normal || f == Face::Eat) && r >= 16 && !overHole) {
+        // each kind's own look about its eyes: heavy lids half over them,
+        // dark rings under them, or neither, so that kinds with one face
+        // still look out differently (on a head big enough to show it: in a
+        // small icon they would only smudge the eyes)
+        const uint32_t look = (seed >> 3) % 3;
+        for (int side : {-1, 1}) {
+            const double x = b.cx + side * r * 0.42, rr = r * 0.2 * (side > 0 ? 1.25 : 1.0) * 1.15;
+            if (look == 1) {
+                cairo_save(cr);
+                oval(cr, x, eyeY, rr, rr);
+                cairo_clip(cr);
+                cairo_new_path(cr);
+                cairo_rectangle(cr, x - rr, eyeY - rr, 2 * rr, rr * 0.8);
+                vgradStops(cr, eyeY - rr, eyeY - rr * 0.2, {{0, light(skin, 0.15)}, {1, dark(skin, 0.8)}});
+                cairo_fill(cr);
+                cairo_restore(cr);
+                strokeLine(p, x - rr, eyeY - rr * 0.2, x + rr, eyeY - rr * 0.2, std::max(1.0, lw * 0.7), kInk);
+            } else if (look == 2) {
+                cairo_new_path(cr);
+                cairo_arc(cr, x, eyeY + rr * 0.15, rr * 1.15, 0.2 * M_PI, 0.8 * M_PI);
+                setCol(cr, alpha(dark(skin, 0.5), 0.8));
+                cairo_set_line_width(cr, std::max(1.0, lw * 0.8));
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                cairo_stroke(cr);
+            }
+        }
+    }
     if (L.mark != FaceMark::Maw && L.mark != FaceMark::GasMask) mouth(p, b.cx, mouthY, r, f, true);
     if (L.mark != FaceMark::Beard && L.mark != FaceMark::Goatee) drawFaceMark(p, b, L.mark, L, eyeY, mouthY);
     if (wearsHat && L.headwear != Headwear::Hood) drawHeadwear(p, b, L.headwear, L);
