@@ -12,6 +12,7 @@
 #include "game/world/objects/LevelActionArea.h"
 #include "game/level/themes/Catch_snow.h"
 #include "game/level/themes/LevelBgItem.h"
+#include "game/level/themes/SceneryMeshes.h"
 #include "game/catalogues/levels/LevelInfo.h"
 #include "game/world/level/RayCastCallbackForGroundOnly.h"
 
@@ -574,6 +575,49 @@ std::vector<int> snowLevels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowBordersTest, ::testing::ValuesIn(snowLevels()));
+
+// Under every snow chasm the far wall of the cleft is frozen rock, not a
+// flat fill: every column across the drop, from the wall's snowy rim down
+// 400 points, lies on one of the wall's rock tiles (the ground's rock
+// pictures, at the ground's tile size). The drop was a flat gradient of
+// dark blue from a thin pale strip down, read as a hole left unpainted.
+class SnowChasmTest : public SnowLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SnowChasmTest, AChasmsFarWallIsRock) {
+    const int number = GetParam();
+    std::srand(static_cast<unsigned>(number));
+    *DebugVariables::getInstance() = DebugVariables();
+    auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
+    ASSERT_NE(snow, nullptr);
+    std::vector<Rect> tiles;
+    int chasms = 0;
+    // the wall's tiles show the ground's rock pictures
+    for (const char* frame :
+         {"snow_ground_deep_rock.png", "snow_ground_deep_rock_2.png", "snow_ground_deep_rock_3.png"})
+        for (Node* wall : snow->_backLayer->getChildren())
+            if (wall->getName() == "chasm wall")
+                for (Sprite* tile : spritesOf(wall, frame)) tiles.push_back(tile->getBoundingBox());
+    for (Node* child : snow->_backLayer->getChildren()) {
+        if (child->getName() != "chasm depth") continue;
+        auto* depth = dynamic_cast<theme::SceneryDrawNode*>(child);
+        ASSERT_NE(depth, nullptr);
+        ++chasms;
+        const Rect box = depth->shapesBox();
+        const float rim = box.getMaxY() - 6;
+        for (float x = box.getMinX() + 1; x < box.getMaxX(); x += 10)
+            for (float y = rim - 1; y >= rim - 400; y -= 20) {
+                const bool rock =
+                    std::any_of(tiles.begin(), tiles.end(), [&](const Rect& r) { return r.containsPoint(Vec2(x, y)); });
+                EXPECT_TRUE(rock) << "the chasm from x " << box.getMinX() << " shows no rock at (" << x << ", " << y
+                                  << ")";
+                if (!rock) return;
+            }
+    }
+    // level 112 has two drops, the reviewed one among them
+    if (number == 112) EXPECT_EQ(chasms, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowChasmTest, ::testing::ValuesIn(snowLevels()));
 
 } // namespace
 } // namespace gx::test
