@@ -5,6 +5,8 @@
 #include "game/level/themes/Catch_snow.h"
 
 #include "game/catalogues/levels/LevelInfo.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "game/level/themes/SceneryMeshes.h"
 #include "game/level/themes/ThemeParts.h"
 
@@ -80,11 +82,17 @@ void Catch_snow::layChasmDepth(float left, float right, float lips) {
     const float top = rim - 6;
     const gx::Color3B dim(150, 158, 182);
     // held apart from the ground's own rock, which is laid and joined by
-    // the pieces it lies under
-    auto wall = qm_node_allocator<gx::Node>::create();
+    // the pieces it lies under, and cut to the drop's width: past its sides
+    // the cliffs' faces stand, and rock seen through their rims there broke
+    // the ground's layers running on into them
+    auto* outline = gx::DrawNode::create();
+    auto* wall = outline ? gx::ClippingNode::create(outline) : nullptr;
     if (!wall) return;
-    theme::nameLayer(wall, "chasm wall");
-    theme::addTo(_backLayer.get(), wall);
+    const gx::Vec2 span[] = {gx::Vec2(left, top - kChasmWallDepth), gx::Vec2(right, top - kChasmWallDepth),
+                             gx::Vec2(right, top), gx::Vec2(left, top)};
+    outline->drawSolidPoly(span, 4, gx::Color4F(1, 1, 1, 1));
+    wall->setName("chasm wall");
+    _backLayer->addChild(wall);
     for (float y = top; y > top - kChasmWallDepth; y -= kChasmTile)
         for (float x = left; x < right; x += kChasmTile) {
             const auto pick = static_cast<size_t>(theme::scrambleAt(x + 7 * y, 41) * static_cast<float>(frames.size()));
@@ -92,7 +100,7 @@ void Catch_snow::layChasmDepth(float left, float right, float lips) {
             if (!tile || !(tile->getContentSize().width > 0)) continue;
             tile->setScale(kChasmTile / tile->getContentSize().width);
             tile->setColor(dim);
-            theme::addTo(wall.get(), tile);
+            theme::addTo(wall, tile);
         }
     // Its shade: a little under the rim, deepening to the dark of the depth
     // before the tiles end.
