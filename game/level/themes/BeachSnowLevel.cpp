@@ -186,7 +186,9 @@ void BeachSnowLevel::addGameElementWithId(int id, const gx::Vec2& position, bool
             mirrored, breakable.distance);
 
     for (const auto& polygon : theme::elementPolygons(element, std::string("level_assets_") + areaName()))
-        theme::addPointsShape(*this, polygon.points, polygon.material, position, element.centre, mirrored, true);
+        if (const b2Fixture* shape = theme::addPointsShape(*this, polygon.points, polygon.material, position,
+                                                           element.centre, mirrored, true))
+            _elementFixtures.insert(shape);
 
     bool block = element.firstLineBlocks;
     for (const auto& line : element.shipLines) {
@@ -257,6 +259,25 @@ void BeachSnowLevel::addLayoutForLevel(int levelNumber) {
 
 // ---- borders and pits ----
 
+namespace {
+
+// The ground's own pieces under a border: a house or a rock that a layout
+// stands at (or beyond) the level's bound is passed through, so that the
+// forest and its bushes stand on the snow and are not cut along a roof.
+class BorderGroundRay : public RayCastCallbackForGroundOnly {
+public:
+    explicit BorderGroundRay(const std::set<const b2Fixture*>& elements) : _elements(elements) {}
+    float ReportFixture(b2Fixture* hit, const b2Vec2& at, const b2Vec2& normal, float hitFraction) override {
+        if (_elements.count(hit) != 0) return 1;
+        return RayCastCallbackForGroundOnly::ReportFixture(hit, at, normal, hitFraction);
+    }
+
+private:
+    const std::set<const b2Fixture*>& _elements;
+};
+
+} // namespace
+
 float BeachSnowLevel::borderGroundHeight(const gx::Vec2& groundPoint) const {
     // The edge height is the ground beyond the bound; the border stands on
     // the ground the layout lays at the bound itself. Where a layout raises
@@ -318,7 +339,7 @@ void BeachSnowLevel::standBorderForestsOnGround() {
         // the ground's line at a distance inwards from the corner; -1e30
         // where none lies within reach
         const auto groundAt = [&](float d) {
-            RayCastCallbackForGroundOnly ray;
+            BorderGroundRay ray(_elementFixtures);
             // from well over the bound's height: a ray that starts inside a
             // piece finds no face of it to enter
             const float x = at.x + s * d;
@@ -381,7 +402,7 @@ void BeachSnowLevel::standBorderBushesOnGround() {
         const float half = 0.35f * bush->getContentSize().width;
         float lowest = 1e30f;
         for (float dx = -half; dx <= half; dx += half / 4) {
-            RayCastCallbackForGroundOnly ray;
+            BorderGroundRay ray(_elementFixtures);
             // from well over the bound's height: a ray that starts inside a
             // piece finds no face of it to enter
             const b2Vec2 from = pixelsToMeters(gx::Vec2(at.x + dx, at.y + 400));

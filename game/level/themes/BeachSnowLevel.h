@@ -14,8 +14,11 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+class b2Fixture;
 
 namespace gx {
 class Sprite;
@@ -203,6 +206,9 @@ public:
         bool leftSide = true;
     };
     std::vector<BorderForest> _borderForests;
+    // The shapes the game elements laid (houses, rocks, stumps...): the
+    // borders stand on the ground, never on an element by the bound.
+    std::set<const b2Fixture*> _elementFixtures;
 
 protected:
     BeachSnowLevel() = default;

@@ -447,6 +447,11 @@ public:
     static constexpr float kSandEdgeReach = 5;
     // How far a house's stilts reach into the ground under it.
     static constexpr float kStiltFooting = 16;
+    // A house's posts are stretched at most this many times their picture.
+    static constexpr float kStiltStretch = 2;
+    // A picture of posts laid under another reaches this far (points of the
+    // picture) up into it.
+    static constexpr float kStiltOverlap = 12;
     void addGameElementWithId(int id, gx::Vec2& position, bool mirrored);
     void addDock(float x, float y, float width);
     bool isOverDock(float x) const;

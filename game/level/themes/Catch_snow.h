@@ -82,5 +82,9 @@ protected:
     int obstacleElement(int sizeClass, gx::Vec2& position) override;
     void addFallbackLayout() override;
     bool addThemeLayoutStep(const theme::LayoutStep& step) override;
+    // The far wall of a chasm: rows of the ground's rock tiles of this size
+    // (points) down to this depth under its rim, where the dark has closed.
+    static constexpr float kChasmTile = 200;
+    static constexpr float kChasmWallDepth = 600;
     void layChasmDepth(float left, float right, float lips) override;
 };

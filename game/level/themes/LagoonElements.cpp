@@ -202,12 +202,29 @@ void Catch_lagoon::addGameElementWithId(int id, gx::Vec2& position, bool mirrore
         // into it, however deep or shallow it lies there: a post pictured
         // at its full length over a raised sea floor stood on nothing
         // visible, its foot drawn over the ground in front of it.
+        // Over deep water the picture is laid again under itself rather than
+        // stretched past twice its height (its braces drawn out of shape),
+        // so the posts never stop short in mid-water.
         const float ground = groundHeightUnder(position.x);
         if (!std::isnan(ground))
-            for (const auto& posts : {back, pillarsFront})
-                if (posts && posts->getContentSize().height > 0)
-                    posts->setScaleY(std::clamp((pillarsAt.y - ground + kStiltFooting) / posts->getContentSize().height,
-                                                0.1f, 2.0f));
+            for (const auto& posts : {back, pillarsFront}) {
+                if (!posts || !(posts->getContentSize().height > 0)) continue;
+                const gx::Size size = posts->getContentSize();
+                const float reach = (pillarsAt.y - ground + kStiltFooting) / size.height;
+                const int pieces = std::max(1, static_cast<int>(std::ceil(reach / kStiltStretch)));
+                posts->setScaleY(std::max(0.1f, reach / static_cast<float>(pieces)));
+                gx::Sprite* above = posts.get();
+                for (int i = 1; i < pieces; ++i) {
+                    auto more = gx::Sprite::createWithSpriteFrame(posts->getSpriteFrame());
+                    if (!more) break;
+                    more->setAnchorPoint(gx::Vec2(0.5f, 1));
+                    more->setColor(posts->getColor());
+                    // its top rows (the posts' narrow pegs) behind the one above
+                    more->setPosition(gx::Vec2(size.width / 2, kStiltOverlap));
+                    above->addChild(more, -1);
+                    above = more;
+                }
+            }
         // Each set of posts is seen only over the ground: the ground in
         // front of their feet hides what goes into it (the stencil is laid
         // once the dunes are heaped).

@@ -5,10 +5,14 @@
 #include "game/level/themes/Catch_snow.h"
 
 #include "game/catalogues/levels/LevelInfo.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "game/level/themes/SceneryMeshes.h"
 #include "game/level/themes/ThemeParts.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 const theme::SlopeGroundLook& Catch_snow::groundLook() const {
     static const theme::SlopeGroundLook kLook = [] {
@@ -51,8 +55,9 @@ const theme::SlopeGroundLook& Catch_snow::groundLook() const {
 void Catch_snow::layChasmDepth(float left, float right, float lips) {
     // A drop between two cliffs goes down into the dark: the far wall of the
     // cleft stands behind it, its snowy rim a little under the near lips (it
-    // is further off), its frozen rock in shadow that deepens to black
-    // within a few hundred points, so the sky never shows under the ground.
+    // is further off), its frozen rock, stones and bands as the ground's own,
+    // in shadow that deepens to black within a few hundred points, so the
+    // sky never shows under the ground and the wall is no flat void.
     auto* depth = theme::SceneryDrawNode::create();
     if (!depth || !_backLayer) return;
     const float bottom = std::min(_levelInfo ? _levelInfo->bottomBound : _levelMin.y, lips) - 1000;
@@ -66,4 +71,50 @@ void Catch_snow::layChasmDepth(float left, float right, float lips) {
     depth->addUprightGradient(gx::Rect(left, bottom, w, rim - 240 - bottom), dark, dark);
     depth->setName("chasm depth");
     _backLayer->addChild(depth);
+
+    // The far wall's rock: the ground's rock tiles in rows under the rim,
+    // dimmed (it lies in the cleft's shade), each tile's picture chosen by
+    // where it lies; the cliffs and the ground in front hide what reaches
+    // past the drop's sides.
+    const theme::SlopeGroundLook& look = groundLook();
+    std::vector<std::string> frames{look.rockFrame};
+    frames.insert(frames.end(), look.rockVariantFrames.begin(), look.rockVariantFrames.end());
+    const float top = rim - 6;
+    const gx::Color3B dim(150, 158, 182);
+    // held apart from the ground's own rock, which is laid and joined by
+    // the pieces it lies under, and cut to the drop's width: past its sides
+    // the cliffs' faces stand, and rock seen through their rims there broke
+    // the ground's layers running on into them
+    auto* outline = gx::DrawNode::create();
+    auto* wall = outline ? gx::ClippingNode::create(outline) : nullptr;
+    if (!wall) return;
+    const gx::Vec2 span[] = {gx::Vec2(left, top - kChasmWallDepth), gx::Vec2(right, top - kChasmWallDepth),
+                             gx::Vec2(right, top), gx::Vec2(left, top)};
+    outline->drawSolidPoly(span, 4, gx::Color4F(1, 1, 1, 1));
+    wall->setName("chasm wall");
+    _backLayer->addChild(wall);
+    for (float y = top; y > top - kChasmWallDepth; y -= kChasmTile)
+        for (float x = left; x < right; x += kChasmTile) {
+            const auto pick = static_cast<size_t>(theme::scrambleAt(x + 7 * y, 41) * static_cast<float>(frames.size()));
+            auto tile = theme::frameSprite(frames[std::min(pick, frames.size() - 1)], gx::Vec2(x, y), gx::Vec2(0, 1));
+            if (!tile || !(tile->getContentSize().width > 0)) continue;
+            tile->setScale(kChasmTile / tile->getContentSize().width);
+            tile->setColor(dim);
+            theme::addTo(wall, tile);
+        }
+    // Its shade: a little under the rim, deepening to the dark of the depth
+    // before the tiles end.
+    auto* shadow = theme::SceneryDrawNode::create();
+    if (!shadow) return;
+    // colours premultiplied by their cover
+    const auto cover = [](int alpha) {
+        return gx::Color4B(static_cast<uint8_t>(10 * alpha / 255), static_cast<uint8_t>(11 * alpha / 255),
+                           static_cast<uint8_t>(18 * alpha / 255), static_cast<uint8_t>(alpha));
+    };
+    shadow->addUprightGradient(gx::Rect(left, top - 60, w, 60), cover(110), cover(60));
+    shadow->addUprightGradient(gx::Rect(left, top - kChasmWallDepth + 80, w, kChasmWallDepth - 140), cover(255),
+                               cover(110));
+    shadow->addUprightGradient(gx::Rect(left, top - kChasmWallDepth - 10, w, 90), cover(255), cover(255));
+    shadow->setName("chasm wall shade");
+    _backLayer->addChild(shadow);
 }

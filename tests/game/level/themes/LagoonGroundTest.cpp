@@ -5,6 +5,7 @@
 
 #include "game/level/themes/LagoonLevelFixture.h"
 
+#include "game/catalogues/levels/LevelInfo.h"
 #include "game/ui/widgets/DataNode.h"
 #include "game/world/level/AreaForShipToAvoid.h"
 #include "game/world/objects/CageShip.h"
@@ -310,6 +311,63 @@ TEST_F(LagoonGroundTest, DecorationsFitTheirAreaAndAreTinted) {
         }
     }
 }
+
+// On every lagoon level a house's posts reach down to the ground under the
+// house and a little into it (the footing, 16 points), however deep the
+// water is there, and no picture of them is stretched past twice its
+// height: deeper down the picture is laid again under itself. Stretched
+// only, the posts stopped in mid-water over a deep floor, the house
+// standing on nothing.
+class LagoonStiltsTest : public LagoonFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LagoonStiltsTest, AHousesPostsReachTheGroundHoweverDeep) {
+    const int number = GetParam();
+    std::srand(static_cast<unsigned>(number));
+    *DebugVariables::getInstance() = DebugVariables();
+    auto lagoon = buildLagoon(number);
+    ASSERT_NE(lagoon, nullptr);
+    int houses = 0;
+    for (const char* frame : {"lagoon_game_house_pillars_200_back.png", "lagoon_game_house_pillars_300_back.png"})
+        for (Sprite* posts : spritesOf(lagoon->_levelObjectsNode.get(), frame, true)) {
+            // a picture laid under another is looked at with the first
+            if (const auto* above = dynamic_cast<const Sprite*>(posts->getParent());
+                above && above->getSpriteFrame() == posts->getSpriteFrame())
+                continue;
+            ++houses;
+            // the last picture laid under the first
+            const Sprite* lowest = posts;
+            for (bool more = true; more;) {
+                more = false;
+                for (const Node* child : lowest->getChildren())
+                    if (const auto* next = dynamic_cast<const Sprite*>(child)) {
+                        EXPECT_EQ(next->getSpriteFrame(), posts->getSpriteFrame());
+                        lowest = next;
+                        more = true;
+                        break;
+                    }
+            }
+            EXPECT_LE(std::fabs(posts->getScaleY()), 2.0f + 1e-4f) << frame << " stretched past twice its height";
+            const Vec2 foot = lagoon->_levelObjectsNode->convertToNodeSpace(
+                lowest->convertToWorldSpace(Vec2(lowest->getContentSize().width / 2, 0)));
+            const float ground = lagoon->groundHeightUnder(foot.x);
+            if (std::isnan(ground)) continue;
+            SCOPED_TRACE(std::string(frame) + " at x " + std::to_string(foot.x));
+            EXPECT_LE(foot.y, ground + 0.5f) << "the posts stop over the ground at " << ground;
+            EXPECT_GE(foot.y, ground - 16 - 0.5f) << "the posts run on past the ground at " << ground;
+        }
+    // level 71's houses stand over the deep floor the rule is for
+    if (number == 71) EXPECT_GE(houses, 1) << "no house on level 71";
+}
+
+std::vector<int> lagoonLevels() {
+    std::vector<int> numbers;
+    for (int number = 1; number <= 250; ++number)
+        if (const auto listed = LevelInfo::levelInfoForLevel(number); listed && listed->theme == 4)
+            numbers.push_back(number);
+    return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLagoonLevel, LagoonStiltsTest, ::testing::ValuesIn(lagoonLevels()));
 
 } // namespace
 } // namespace gx::test

@@ -12,11 +12,15 @@
 #include "game/world/objects/LevelActionArea.h"
 #include "game/level/themes/Catch_snow.h"
 #include "game/level/themes/LevelBgItem.h"
+#include "game/level/themes/SceneryMeshes.h"
+#include "game/catalogues/levels/LevelInfo.h"
+#include "game/world/level/RayCastCallbackForGroundOnly.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -456,6 +460,164 @@ TEST_F(SnowLevelTest, SnowFallsEveryEighthFrameAndFinishedFlakesGoEveryThirtieth
     // Restarted at 30 and already run down by this frame.
     EXPECT_FLOAT_EQ(snow->_snowflakeCleanupCountdown, 29.0f);
 }
+
+// On every snow level the border's forest and bushes stand on the ground's
+// own pieces: a house, rock or stump that a layout stands at or beyond the
+// level's bound has no say. The forest's drift line (42 points over its
+// corner) lies on the lowest ground under the middle eight tenths of its
+// span; where the ground under all of it is flat the forest stands whole (no cut along a surface); each bush
+// sits 4 points into the lowest ground under its middle seven tenths. The
+// forest stood on a house's roof by the bound and was cut along its slope, a
+// ruler-straight edge where the roof began, the trunks gone, the crowns
+// hanging over the snow.
+// Each level is built in a world of its own: a level dropped leaves its
+// shapes in the world.
+class SnowBordersTest : public SnowLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SnowBordersTest, TheBordersStandOnTheGroundNotOnAnElementByTheBound) {
+    {
+        const int number = GetParam();
+        std::srand(static_cast<unsigned>(number));
+        *DebugVariables::getInstance() = DebugVariables();
+        auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
+        ASSERT_NE(snow, nullptr);
+        b2World* physics = snow->getWorld();
+        // the top of the ground's pieces at x (the elements' shapes passed
+        // through), and whether an element's shape lies over it, looked for
+        // from `over` (400 over the border: the level's edge wall, whose top
+        // lies higher, is no ground a border stands on)
+        struct Hit {
+            float ground = -1e30f;
+            bool element = false;
+        };
+        const auto groundAt = [&](float x, float over) {
+            struct Ray : RayCastCallbackForGroundOnly {
+                const std::set<const b2Fixture*>* elements = nullptr;
+                const Node* level = nullptr;
+                bool element = false;
+                float ReportFixture(b2Fixture* hit, const b2Vec2& at, const b2Vec2& normal, float part) override {
+                    // scenery and breakables have bodies of their own
+                    if (reinterpret_cast<const Node*>(hit->GetBody()->GetUserData().pointer) != level) return 1;
+                    if (elements->count(hit) != 0) {
+                        element = true;
+                        return 1;
+                    }
+                    return RayCastCallbackForGroundOnly::ReportFixture(hit, at, normal, part);
+                }
+            } ray;
+            ray.elements = &snow->_elementFixtures;
+            ray.level = snow.get();
+            physics->RayCast(&ray, pixelsToMeters(Vec2(x, over)), pixelsToMeters(Vec2(x, snow->getLevelMin().y - 500)));
+            Hit hit;
+            hit.element = ray.element;
+            if (ray.fixture) hit.ground = metersToPixels(ray.point.x, ray.point.y).y;
+            return hit;
+        };
+        ASSERT_EQ(snow->_borderForests.size(), 2u);
+        for (const auto& border : snow->_borderForests) {
+            const Sprite* forest = border.forest.get();
+            const float s = border.leftSide ? 1.0f : -1.0f;
+            const float width = forest->getContentSize().width * std::fabs(forest->getScaleX());
+            const float corner = forest->getPositionX();
+            // the drift spans the middle eight tenths; the trees the whole
+            // picture and 10 points beyond
+            float lowest = 1e30f, highest = -1e30f;
+            bool element = false;
+            for (float d = 0.1f * width; d <= 0.9f * width; d += 10) {
+                const Hit hit = groundAt(corner + s * d, forest->getPositionY() + 42 + 400);
+                element = element || hit.element;
+                if (hit.ground > -1e29f) lowest = std::min(lowest, hit.ground);
+            }
+            for (float d = -10; d <= width + 10; d += 10) {
+                const Hit hit = groundAt(corner + s * d, forest->getPositionY() + 42 + 400);
+                element = element || hit.element;
+                if (hit.ground > -1e29f) highest = std::max(highest, hit.ground);
+            }
+            ASSERT_LT(lowest, 1e29f) << "no ground under the forest at x " << corner;
+            EXPECT_NEAR(forest->getPositionY() + 42, lowest, 1.0f)
+                << "the forest at x " << corner << " does not stand on the lowest ground under it (" << lowest << ")";
+            if (highest <= lowest + 6) {
+                EXPECT_EQ(forest->getParent(), snow->_levelObjectsNode.get())
+                    << "the forest at x " << corner << " is cut over flat ground";
+            }
+            // level 96 stands a house under each of its borders: the case
+            // the rule is for is in the table
+            if (number == 96) EXPECT_TRUE(element) << "no house under the border at x " << corner;
+            ASSERT_LT(lowest, 1e29f) << "no ground under the forest at x " << corner;
+            EXPECT_NEAR(forest->getPositionY() + 42, lowest, 1.0f)
+                << "the forest at x " << corner << " does not stand on the lowest ground under it (" << lowest << ")";
+            if (highest <= lowest + 6) {
+                EXPECT_EQ(forest->getParent(), snow->_levelObjectsNode.get())
+                    << "the forest at x " << corner << " is cut over flat ground";
+            }
+        }
+        for (const auto& bush : snow->_borderBushes) {
+            const float half = 0.35f * bush->getContentSize().width;
+            float lowest = 1e30f;
+            for (float dx = -half; dx <= half; dx += half / 4)
+                if (const Hit hit = groundAt(bush->getPositionX() + dx, bush->getPositionY() + 400);
+                    hit.ground > -1e29f)
+                    lowest = std::min(lowest, hit.ground);
+            ASSERT_LT(lowest, 1e29f);
+            EXPECT_NEAR(bush->getPositionY(), lowest - 4, 1.0f)
+                << "the border bush at x " << bush->getPositionX() << " over the ground at " << lowest;
+        }
+    }
+}
+
+// Every snow level of the catalogue.
+std::vector<int> snowLevels() {
+    std::vector<int> numbers;
+    for (int number = 1; number <= 250; ++number)
+        if (const auto listed = LevelInfo::levelInfoForLevel(number); listed && listed->theme == 2)
+            numbers.push_back(number);
+    return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowBordersTest, ::testing::ValuesIn(snowLevels()));
+
+// Under every snow chasm the far wall of the cleft is frozen rock, not a
+// flat fill: every column across the drop, from the wall's snowy rim down
+// 400 points, lies on one of the wall's rock tiles (the ground's rock
+// pictures, at the ground's tile size). The drop was a flat gradient of
+// dark blue from a thin pale strip down, read as a hole left unpainted.
+class SnowChasmTest : public SnowLevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SnowChasmTest, AChasmsFarWallIsRock) {
+    const int number = GetParam();
+    std::srand(static_cast<unsigned>(number));
+    *DebugVariables::getInstance() = DebugVariables();
+    auto snow = std::dynamic_pointer_cast<Catch_snow>(buildCatalogueLevel(number));
+    ASSERT_NE(snow, nullptr);
+    std::vector<Rect> tiles;
+    int chasms = 0;
+    // the wall's tiles show the ground's rock pictures
+    for (const char* frame :
+         {"snow_ground_deep_rock.png", "snow_ground_deep_rock_2.png", "snow_ground_deep_rock_3.png"})
+        for (Node* wall : snow->_backLayer->getChildren())
+            if (wall->getName() == "chasm wall")
+                for (Sprite* tile : spritesOf(wall, frame)) tiles.push_back(tile->getBoundingBox());
+    for (Node* child : snow->_backLayer->getChildren()) {
+        if (child->getName() != "chasm depth") continue;
+        auto* depth = dynamic_cast<theme::SceneryDrawNode*>(child);
+        ASSERT_NE(depth, nullptr);
+        ++chasms;
+        const Rect box = depth->shapesBox();
+        const float rim = box.getMaxY() - 6;
+        for (float x = box.getMinX() + 1; x < box.getMaxX(); x += 10)
+            for (float y = rim - 1; y >= rim - 400; y -= 20) {
+                const bool rock =
+                    std::any_of(tiles.begin(), tiles.end(), [&](const Rect& r) { return r.containsPoint(Vec2(x, y)); });
+                EXPECT_TRUE(rock) << "the chasm from x " << box.getMinX() << " shows no rock at (" << x << ", " << y
+                                  << ")";
+                if (!rock) return;
+            }
+    }
+    // level 112 has two drops, the reviewed one among them
+    if (number == 112) EXPECT_EQ(chasms, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowChasmTest, ::testing::ValuesIn(snowLevels()));
 
 } // namespace
 } // namespace gx::test
