@@ -45,10 +45,6 @@ const Creature kCreatures[] = {
     {"level_assets_lagoon", "bottom_fish_mouth_front_1.png", false},
 };
 
-int lightness(const unsigned char* c) {
-    return (30 * c[0] + 59 * c[1] + 11 * c[2]) / 100;
-}
-
 // A figure made of flat fills is mostly one colour or a few: a lit, shaded
 // and textured hide changes colour from pixel to pixel. No one exact colour
 // may cover a quarter of the figure's solid pixels (its dark ink, the outline
@@ -59,18 +55,10 @@ TEST(AnimalArt, EachCreatureIsShadedNotFilledFlat) {
         SCOPED_TRACE(std::string(c.group) + ": " + c.frame);
         const SheetFrame f = sheetFrame(c.group, c.frame);
         ASSERT_TRUE(f.ok);
-        std::map<uint32_t, int> colours;
-        int solid = 0;
-        for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) {
-                const unsigned char* px = f.at(x, y);
-                if (px[3] < 200 || lightness(px) < 60) continue;
-                ++solid;
-                ++colours[static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]];
-            }
+        const ColourSpread spread = colourSpread(f, 200, 60);
+        const int solid = spread.solid;
         ASSERT_GT(solid, 0) << "the frame is clear or all ink";
-        int commonest = 0;
-        for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
+        const int commonest = spread.commonest;
         EXPECT_LT(commonest * 4, solid) << "one flat colour covers " << commonest << " of " << solid << " solid pixels";
     }
 }
@@ -86,19 +74,11 @@ TEST(AnimalArt, EveryCreatureFrameOfTheGameIsShadedNotFilledFlat) {
         SCOPED_TRACE(g.group + ": " + g.name);
         const SheetFrame f = sheetFrame(g.group, g.name);
         ASSERT_TRUE(f.ok);
-        std::map<uint32_t, int> colours;
-        int solid = 0;
-        for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) {
-                const unsigned char* px = f.at(x, y);
-                if (px[3] < 200 || lightness(px) < 50) continue;
-                ++solid;
-                ++colours[static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]];
-            }
+        const ColourSpread spread = colourSpread(f, 200, 50);
+        const int solid = spread.solid;
         if (solid < 150) continue; // too small to shade
         ++frames;
-        int commonest = 0;
-        for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
+        const int commonest = spread.commonest;
         EXPECT_LT(commonest * 4, solid) << "one flat colour covers " << commonest << " of " << solid << " solid pixels";
     }
     EXPECT_GT(frames, 100);

@@ -358,4 +358,22 @@ RGBAImage frameImage(const SheetFrame& frame) {
     return img;
 }
 
+int lightness(const unsigned char* c) {
+    return (30 * c[0] + 59 * c[1] + 11 * c[2]) / 100;
+}
+
+ColourSpread colourSpread(const SheetFrame& f, int minAlpha, int inkLightness) {
+    std::map<uint32_t, int> colours;
+    ColourSpread spread;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const unsigned char* px = f.at(x, y);
+            if (px[3] < minAlpha || lightness(px) < inkLightness) continue;
+            ++spread.solid;
+            ++colours[static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]];
+        }
+    for (const auto& [colour, n] : colours) spread.commonest = std::max(spread.commonest, n);
+    return spread;
+}
+
 } // namespace gx::test::resgen

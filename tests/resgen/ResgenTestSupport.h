@@ -49,6 +49,17 @@ struct SheetFrame {
     }
 };
 SheetFrame sheetFrame(const std::string& group, const std::string& name);
+// A pixel's lightness, 0 (black) to 255 (white), as the eye weighs the channels.
+int lightness(const unsigned char* c);
+// How flat a frame is filled: its solid pixels (at least `minAlpha` opaque and
+// at least `inkLightness` light, its dark ink aside) and how many of them
+// share its commonest exact colour. A lit, shaded drawing changes colour from
+// pixel to pixel; a flat fill is one colour edge to edge.
+struct ColourSpread {
+    int solid = 0;
+    int commonest = 0;
+};
+ColourSpread colourSpread(const SheetFrame& f, int minAlpha, int inkLightness);
 // The same from the tree written under `root` (a test's own generator run).
 SheetFrame sheetFrameIn(const std::string& root, const std::string& group, const std::string& name);
 // The recipe the generator drew a frame with, from the art index of the tree

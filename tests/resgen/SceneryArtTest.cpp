@@ -59,10 +59,6 @@ std::vector<GameFrame> sceneryFrames(bool withFurniture = false) {
     return out;
 }
 
-int lightness(const unsigned char* c) {
-    return (30 * c[0] + 59 * c[1] + 11 * c[2]) / 100;
-}
-
 // A shape filled flat is mostly one colour: a lit, shaded and textured
 // drawing changes colour from pixel to pixel. No one exact colour may cover
 // a third of a scenery or furniture frame's solid pixels (its dark ink aside).
@@ -73,18 +69,10 @@ TEST(SceneryArt, NoSceneryIsFilledWithOneFlatColour) {
         SCOPED_TRACE(g.group + ": " + g.name);
         const SheetFrame f = sheetFrame(g.group, g.name);
         ASSERT_TRUE(f.ok);
-        std::map<uint32_t, int> colours;
-        int solid = 0;
-        for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) {
-                const unsigned char* px = f.at(x, y);
-                if (px[3] < 128 || lightness(px) < 50) continue;
-                ++solid;
-                ++colours[static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]];
-            }
+        const ColourSpread spread = colourSpread(f, 128, 50);
+        const int solid = spread.solid;
         if (solid == 0) continue; // all ink or clear: the other rules speak of it
-        int commonest = 0;
-        for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
+        const int commonest = spread.commonest;
         EXPECT_LT(commonest * 3, solid) << "one flat colour covers " << commonest << " of " << solid << " solid pixels";
     }
 }

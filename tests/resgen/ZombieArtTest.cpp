@@ -21,10 +21,6 @@ bool startsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-int lightness(const unsigned char* c) {
-    return (30 * c[0] + 59 * c[1] + 11 * c[2]) / 100;
-}
-
 // The frames of a zombie's or a boss's figure: the parts the levels lay
 // together (heads with each face, torsos, limbs) and the collection's cards.
 std::vector<GameFrame> figureFrames() {
@@ -49,22 +45,14 @@ TEST(ZombieArt, EveryZombiePartAndCardIsShadedNotFilledFlat) {
         SCOPED_TRACE(g.group + ": " + g.name);
         const SheetFrame f = sheetFrame(g.group, g.name);
         ASSERT_TRUE(f.ok);
-        std::map<uint32_t, int> colours;
-        int solid = 0;
-        for (int y = 0; y < f.h; ++y)
-            for (int x = 0; x < f.w; ++x) {
-                const unsigned char* px = f.at(x, y);
-                if (px[3] < 200 || lightness(px) < 50) continue;
-                ++solid;
-                ++colours[static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]];
-            }
+        const ColourSpread spread = colourSpread(f, 200, 50);
+        const int solid = spread.solid;
         if (solid < 150) continue;
         heads += g.subject == "head";
         torsos += g.subject == "torso";
         limbs += g.subject == "limb";
         cards += g.group == "popup_assets_2";
-        int commonest = 0;
-        for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
+        const int commonest = spread.commonest;
         EXPECT_LT(commonest * 4, solid) << "one flat colour covers " << commonest << " of " << solid << " solid pixels";
     }
     // every kind and boss is among them: 25 kinds and 20 bosses, each with
