@@ -448,6 +448,8 @@ protected:
         std::weak_ptr<SpawnPoint> hole;
         float x = 0;
         bool head = false;
+        // Whether a waiting zombie's face was seen drawn down in it.
+        bool face = false;
         // Baits thrown to it that brought nobody out.
         int baited = 0;
     };
@@ -460,7 +462,11 @@ protected:
         for (const SeenThing& thing : seen) {
             if (thing.kind != SeenThing::Kind::Hole) continue;
             bool known = false;
-            for (const SeenHole& hole : _seenHoles) known = known || std::fabs(hole.x - thing.place.x) < 80;
+            for (SeenHole& hole : _seenHoles)
+                if (std::fabs(hole.x - thing.place.x) < 80) {
+                    known = true;
+                    hole.face = hole.face || thing.text == "face";
+                }
             if (known) continue;
             // A hole in use shows its ring round it; a bare one is none to
             // bait nor to keep away from.
@@ -469,7 +475,7 @@ protected:
                 drawnHole->areaIndicator->getDisplayedOpacity() == 0)
                 continue;
             for (const auto& s : level()->_spawnPoints)
-                if (s && s.get() == thing.node) _seenHoles.push_back({s, thing.place.x, false});
+                if (s && s.get() == thing.node) _seenHoles.push_back({s, thing.place.x, false, thing.text == "face"});
         }
         for (const SeenThing& thing : seen) {
             if (thing.kind != SeenThing::Kind::HeadInHole) continue;
@@ -740,10 +746,13 @@ TEST_F(HuntFigures, APeekingHeadDucksWhenTheHunterComesOntoItsHole) {
     // sight until the head is half out (not yet up to let its zombie climb
     // out), then set down on the hole; the frames until the head is back in
     // the mud are counted.
+    // The hole is one the view showed with a waiting zombie's face drawn
+    // down in it, as the hunter crossed the level.
+    surveyHoles();
     std::shared_ptr<SpawnPoint> hole;
-    for (const auto& s : level()->_spawnPoints)
-        if (!hole && s && s->active && s->head && !s->spawning) hole = s;
-    ASSERT_NE(hole, nullptr) << "no hole with a zombie";
+    for (const SeenHole& seen : _seenHoles)
+        if (!hole && seen.face) hole = seen.hole.lock();
+    ASSERT_NE(hole, nullptr) << "no hole was seen with a zombie's face in it:" << seenHolesText();
     throwBait(*hole);
     const float away =
         std::clamp(hole->spawnPosition.x + (hole->spawnPosition.x - level()->getLevelMin().x > 800 ? -700 : 700),
