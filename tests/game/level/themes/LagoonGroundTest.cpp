@@ -359,15 +359,7 @@ TEST_P(LagoonStiltsTest, AHousesPostsReachTheGroundHoweverDeep) {
     if (number == 71) EXPECT_GE(houses, 1) << "no house on level 71";
 }
 
-std::vector<int> lagoonLevels() {
-    std::vector<int> numbers;
-    for (int number = 1; number <= 250; ++number)
-        if (const auto listed = LevelInfo::levelInfoForLevel(number); listed && listed->theme == 4)
-            numbers.push_back(number);
-    return numbers;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLagoonLevel, LagoonStiltsTest, ::testing::ValuesIn(lagoonLevels()));
+INSTANTIATE_TEST_SUITE_P(EveryLagoonLevel, LagoonStiltsTest, ::testing::ValuesIn(catalogueLevelsOfTheme(4)));
 
 } // namespace
 } // namespace gx::test

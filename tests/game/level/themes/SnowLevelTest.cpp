@@ -565,16 +565,7 @@ TEST_P(SnowBordersTest, TheBordersStandOnTheGroundNotOnAnElementByTheBound) {
     }
 }
 
-// Every snow level of the catalogue.
-std::vector<int> snowLevels() {
-    std::vector<int> numbers;
-    for (int number = 1; number <= 250; ++number)
-        if (const auto listed = LevelInfo::levelInfoForLevel(number); listed && listed->theme == 2)
-            numbers.push_back(number);
-    return numbers;
-}
-
-INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowBordersTest, ::testing::ValuesIn(snowLevels()));
+INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowBordersTest, ::testing::ValuesIn(catalogueLevelsOfTheme(2)));
 
 // Under every snow chasm the far wall of the cleft is frozen rock, not a
 // flat fill: every column across the drop, from the wall's snowy rim down
@@ -617,7 +608,7 @@ TEST_P(SnowChasmTest, AChasmsFarWallIsRock) {
     if (number == 112) EXPECT_EQ(chasms, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowChasmTest, ::testing::ValuesIn(snowLevels()));
+INSTANTIATE_TEST_SUITE_P(EverySnowLevel, SnowChasmTest, ::testing::ValuesIn(catalogueLevelsOfTheme(2)));
 
 } // namespace
 } // namespace gx::test

@@ -28,6 +28,16 @@
 
 namespace gx::test {
 
+// The catalogue's levels of a world theme (0 swamp, 1 beach, 2 snow, 3 city,
+// 4 lagoon), for a rule held on every level of it.
+inline std::vector<int> catalogueLevelsOfTheme(int theme) {
+    std::vector<int> numbers;
+    for (int number = 1; number <= 250; ++number)
+        if (const auto listed = LevelInfo::levelInfoForLevel(number); listed && listed->theme == theme)
+            numbers.push_back(number);
+    return numbers;
+}
+
 class ThemeLevelFixture : public CatchLevelFixture {
 protected:
     void SetUp() override {
