@@ -37,7 +37,7 @@ protected:
         TutorialLayer* talk = activeTutorial();
         const bool wanted = scene && scene->getControls() && scene->getControls()->controlsShown &&
                             !scene->getEndingPopup() && !(talk && talk->isConversationRunning());
-        if (_bot && _botScene != scene) _bot.reset(); // its level went with its frames
+        if (_bot && (!scene || _botScene != scene->getObjectId())) _bot.reset(); // its level went with its frames
         if (_bot && !wanted) {
             _bot->detach();
             _bot.reset();
@@ -45,7 +45,7 @@ protected:
         if (!_bot && wanted) {
             _bot = std::make_unique<GameSceneBot>(scene);
             _bot->attach();
-            _botScene = scene;
+            _botScene = scene->getObjectId();
         }
     }
     bool playOn(const std::function<bool()>& reached, double gameSeconds) {
@@ -99,7 +99,9 @@ protected:
     }
 
     std::unique_ptr<GameSceneBot> _bot;
-    GameScene* _botScene = nullptr; // compared only
+    // The bot's level by its scene's object id (a new scene may take the
+    // last one's memory).
+    std::uint32_t _botScene = 0;
 };
 
 TEST_F(LevelEndAward, TheBaitLessonsJewelEarnedWithTheServerDownComesOnceAtALaterStart) {

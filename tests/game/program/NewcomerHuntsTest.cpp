@@ -44,6 +44,11 @@ namespace {
 // the 290 points at which the hole sees the hunter; then the hunter goes back
 // out of every zombie's sight (farther than 600 points) and waits facing it.
 constexpr float kBaitFrom = 250;
+// Where the game tells that no bait flies from where he stands (the bait
+// lesson lets one fly only from the ground by its holes), he goes on toward
+// the hole, as its arrow points, and throws from this near.
+constexpr float kBaitFromNearer = 90;
+constexpr const char* kBaitNotHereTip = "这里扔不了诱饵：站到箭头指的地面上再扔。";
 constexpr float kWaitAt = 650;
 // A zombie out: the charge starts while still out of sight; the shot goes as
 // soon as the hunter faces it within about 300 points, the charge full (1 s).
@@ -57,6 +62,10 @@ constexpr float kTooNear = 110;
 constexpr float kFarEnough = 240;
 // After a shot the harpoon flies and comes back before the next charge.
 constexpr int kReload = 60;
+// Exploring with nothing in sight turns back after this many frames that
+// bring the hunter no more than kExploreGain points further.
+constexpr int kExploreStall = 5 * 60;
+constexpr float kExploreGain = 60;
 // A bait that brought nobody out for this long is followed by another;
 // after two such baits the hunter tries another hole.
 constexpr int kBaitWait = 15 * 60;
@@ -87,6 +96,8 @@ protected:
         float x = 0, y = 0;
         int baits = 0;
         bool tried = false;
+        // The game said no bait flies from where he threw at this hole.
+        bool nearer = false;
         // Last seen with no face drawn down in it and no head out: nobody
         // waits there (yet, or any more).
         bool empty = false;
@@ -106,7 +117,7 @@ protected:
     }
 
     void newLevel(GameScene* scene) {
-        _scene = scene;
+        _sceneId = scene->getObjectId();
         _frame = 0;
         _looks.clear();
         _seen.clear();
@@ -121,6 +132,7 @@ protected:
         _trail.clear();
         _blockedTimes = 0;
         _explore = 1;
+        _exploreSince = -1;
         _keys.releaseAll();
     }
 
@@ -133,13 +145,24 @@ protected:
                     (best < 0 || std::fabs(_holes[i].x - x) < std::fabs(_holes[best].x - x)))
                     best = static_cast<int>(i);
             if (best < 0)
-                for (Hole& hole : _holes) hole = Hole{hole.x, hole.y, 0, false, hole.empty};
+                for (Hole& hole : _holes) hole = Hole{hole.x, hole.y, 0, false, hole.nearer, hole.empty};
         }
         return best;
     }
 
+    // The tip that no bait flies from here, seen since the last bait.
+    bool baitRefusalShown() const {
+        for (const SeenThing& thing : _seen)
+            if (thing.kind == SeenThing::Kind::Tip && thing.text == kBaitNotHereTip) return true;
+        return false;
+    }
+    // (A tip still up from an earlier throw tells nothing of this one.)
+    bool baitRefused() const {
+        return !_refusalShownAtBait && _frame - _baitAt <= kReaction + 2 * kLookEvery + 30 && baitRefusalShown();
+    }
+
     void playLevelFrame(GameScene* scene) override {
-        if (scene != _scene) newLevel(scene);
+        if (scene->getObjectId() != _sceneId) newLevel(scene);
         ++_frame;
         // A look ten times a second; the hunter acts on what he saw a
         // person's reaction time ago.
@@ -169,6 +192,17 @@ protected:
         }
         // No hunter to steer (a talk over the screen, the level's start).
         if (!me) {
+            _keys.releaseAll();
+            _charging = false;
+            return;
+        }
+        // Nothing to steer with before the walk buttons have come in (a
+        // level's start, a lesson's scene): a person waits for them.
+        bool walkShown = false;
+        for (const SeenThing& thing : _seen)
+            walkShown =
+                walkShown || (thing.kind == SeenThing::Kind::Button && (thing.text == "left" || thing.text == "right"));
+        if (!walkShown) {
             _keys.releaseAll();
             _charging = false;
             return;
@@ -243,12 +277,13 @@ protected:
                 const int toward = dx > 0 ? 1 : -1;
                 switch (_phase) {
                 case Phase::Approach:
-                    if (std::fabs(dx) > kBaitFrom || _facing != toward) {
+                    if (std::fabs(dx) > (hole.nearer ? kBaitFromNearer : kBaitFrom) || _facing != toward) {
                         move = toward;
                     } else {
                         // A tap of B: the bait flies when the key is let go.
                         bait = true;
                         _baitAt = _frame;
+                        _refusalShownAtBait = baitRefusalShown();
                         ++_baits;
                         ++hole.baits;
                         _phase = Phase::Retreat;
@@ -259,6 +294,14 @@ protected:
                     break;
                 case Phase::Retreat:
                     if (_frame - _baitAt < 3) break;
+                    if (baitRefused()) {
+                        // No bait flew: on toward the hole instead.
+                        --_baits;
+                        --hole.baits;
+                        hole.nearer = true;
+                        _phase = Phase::Approach;
+                        break;
+                    }
                     // Out of sight the way he came; where that way is
                     // blocked for good, on past the hole the other way.
                     if (_blockedTimes >= 6 && _retreatTurns < 2) {
@@ -281,9 +324,21 @@ protected:
                     break;
                 }
             } else {
+                // Nothing seen to go for: on along the level, and back the
+                // other way once a few seconds bring him no further (its
+                // edge, or a wall he cannot jump).
+                if (_exploreSince < 0 || (at.x - _exploreFurthest) * _explore > kExploreGain) {
+                    _exploreFurthest = at.x;
+                    _exploreSince = _frame;
+                } else if (_frame - _exploreSince > kExploreStall) {
+                    _explore = -_explore;
+                    _exploreFurthest = at.x;
+                    _exploreSince = _frame;
+                }
                 move = _explore;
             }
         }
+        if (target || _hole >= 0) _exploreSince = -1;
         // A blocked walk: jump, the walk key pressed anew; blocked often at
         // one place, the other way.
         bool jump = false;
@@ -492,7 +547,10 @@ protected:
         runSeconds(1.0);
     }
 
-    GameScene* _scene = nullptr; // compared only
+    // The level being played, by its scene's object id: the next lesson's
+    // scene may be made where the last one's memory was, so its address
+    // alone would carry the last level's holes and phase into the next.
+    std::uint32_t _sceneId = 0;
     std::vector<SeenThing> _seen;
     std::deque<std::pair<int, std::vector<SeenThing>>> _looks;
     std::vector<Hole> _holes;
@@ -506,7 +564,11 @@ protected:
     int _chargeStart = 0;
     int _lastShot = -1000;
     int _baitAt = -100000;
+    bool _refusalShownAtBait = false;
     int _explore = 1;
+    // Exploring: the furthest he came the way he explores, and since when.
+    float _exploreFurthest = 0;
+    int _exploreSince = -1;
     std::vector<float> _trail;
     int _trailMove = 0;
     int _jumpFrame = -1000;

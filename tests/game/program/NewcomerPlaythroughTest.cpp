@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <SDL2/SDL.h>
 
 #include "game/level/play/CatchLevel.h"
@@ -48,8 +50,8 @@ protected:
             // Shots at one zombie that keep missing (it stands where the
             // harpoon's path passes over it, or too near for the harpoon to
             // come down on it): a run away from it, then back in.
-            if (target.get() != _target) {
-                _target = target.get();
+            if (_target.lock() != target) {
+                _target = target;
                 _shotsAtTarget = 0;
             }
             if (_shotsAtTarget >= kShotsBeforeRepositioning && _levelFrame >= _backOffUntil) {
@@ -160,7 +162,9 @@ protected:
     int _fireStart = 0;
     int _shotsAtTarget = 0;
     bool _stepAway = false;
-    const Zombie* _target = nullptr; // compared only, never used
+    // The zombie shot at (held weakly: a new zombie may take a caught one's
+    // memory, and must count as a new target).
+    std::weak_ptr<Zombie> _target;
     int _levelFrame = 0;
     int _lastBait = -1000;
     int _jumpFrame = -1000;
