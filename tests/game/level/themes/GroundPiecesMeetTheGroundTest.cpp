@@ -11,13 +11,15 @@
 //   and sand heaped along the foot, not a dome cut upright and flat by its
 //   frame;
 // - the bushes at the bottom of a gap between two cliffs are no wider than
-//   the gap between the cliffs' faces there.
+//   the gap between the cliffs' faces there, and the shade of the gap's far
+//   side darkens nothing over the lips beside its far lip.
 // The pictures are read from the generated sheets, as the level shows them.
 
 #include "game/level/themes/ThemeLevelFixture.h"
 
 #include "game/level/themes/Catch_beach.h"
 #include "game/level/themes/Catch_swamp.h"
+#include "engine/scene/DrawNode.h"
 #include "game/world/stage/FrontGraphicsHolder.h"
 #include "support/ImageCompare.h"
 
@@ -276,6 +278,55 @@ TEST_F(GroundPiecesMeetTheGroundTest, TheBushesInABeachGapAreNoWiderThanTheGap) 
                 EXPECT_LE(box.getMaxX(), chasm.right - 76) << "level " << number << ", gap at " << chasm.left;
             }
             EXPECT_GE(inside, 1) << "level " << number << ", gap at " << chasm.left;
+        }
+        dropLevel();
+    }
+    EXPECT_GT(gaps, 0);
+}
+
+// The far side of a gap shows over the near lips only between the near
+// cliffs' rims, which stand 71 points in from each cliff's position at the
+// lips: its shade, laid over its sand, reaches over the lips nowhere else
+// (but for the 12 points over which the far lip rises from behind a rim,
+// where a runnel down it may lean out). Laid in rows
+// across the whole gap, the shade darkened the sea and the sky behind the
+// rims, a dark strip with a straight top over the lips.
+TEST_F(GroundPiecesMeetTheGroundTest, TheShadeOfABeachGapsFarSideDarkensNothingBesideItsFarLip) {
+    int gaps = 0;
+    for (const int number : catalogueLevelsOfTheme(1)) {
+        std::srand(1);
+        ASSERT_NE(buildCatalogueLevel(number), nullptr) << number;
+        auto* beach = dynamic_cast<Catch_beach*>(catchLevel.get());
+        ASSERT_NE(beach, nullptr) << number;
+        std::vector<const DrawNode*> shades;
+        for (Node* wall : beach->_groundLayer->getChildren())
+            if (wall->getName() == "chasm far wall")
+                for (Node* child : wall->getChildren())
+                    if (auto* shade = dynamic_cast<const DrawNode*>(child);
+                        shade && child->getName() == "chasm far wall shade")
+                        shades.push_back(shade);
+        EXPECT_EQ(shades.size(), beach->_chasms.size()) << "level " << number;
+        for (const auto& chasm : beach->_chasms) {
+            ++gaps;
+            for (const DrawNode* shade : shades) {
+                const V2F_C4B_T2F* vertices = shade->getTriangleVertices();
+                bool ours = false;
+                float worst = 0, worstX = 0;
+                for (int i = 0; i < shade->getTriangleVertexCount(); ++i) {
+                    const Vec2 v = vertices[i].position;
+                    if (v.x < chasm.left || v.x > chasm.right) continue;
+                    ours = true;
+                    if (v.y <= chasm.lips + 0.5f) continue;
+                    const float outside = std::max(chasm.left + 71 - 12 - v.x, v.x - (chasm.right - 71 + 12));
+                    if (outside > worst) {
+                        worst = outside;
+                        worstX = v.x;
+                    }
+                }
+                if (!ours) continue;
+                EXPECT_EQ(worst, 0) << "level " << number << ": the shade of the gap at " << chasm.left
+                                    << " reaches over its lips at x " << worstX;
+            }
         }
         dropLevel();
     }
