@@ -896,6 +896,25 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             return chasm.lips - bedFoot(chasm, bed) + 1.6f * std::sin(x * 0.07f + 1.9f * bed) +
                    0.8f * std::sin(x * 0.19f + 3.1f * bed);
         };
+        // (under the wall's broken top the shade is laid column by column,
+        // down from the top: a row across the gap's whole width darkened
+        // the sky and the sea over the lips beside the far lip, a dark strip
+        // with a ruled top behind the near cliffs' rims)
+        float lowestTop = highest;
+        for (const gx::Vec2& p : top) lowestTop = std::min(lowestTop, p.y);
+        const auto shadeRow = [&](float y0, float y1, const gx::Color4F& colour) {
+            if (y1 <= lowestTop) {
+                shade->drawSolidRect(gx::Vec2(left, y0), gx::Vec2(right, y1), colour);
+                return;
+            }
+            for (size_t i = 0; i + 1 < top.size(); ++i) {
+                const float t0 = std::min(y1, top[i].y), t1 = std::min(y1, top[i + 1].y);
+                if (t0 <= y0 && t1 <= y0) continue;
+                const gx::Vec2 q[] = {gx::Vec2(top[i].x, y0), gx::Vec2(top[i + 1].x, y0),
+                                      gx::Vec2(top[i + 1].x, std::max(y0, t1)), gx::Vec2(top[i].x, std::max(y0, t0))};
+                shade->drawSolidPoly(q, 4, colour);
+            }
+        };
         constexpr float kShadeStep = 3;
         for (float y = highest; y > bottom; y -= kShadeStep) {
             const float y1 = std::max(bottom, y - kShadeStep), mid = (y + y1) / 2;
@@ -910,10 +929,8 @@ void Catch_beach::addFarWall(const Chasm& chasm, float surface) {
             const float warm = 1 + (bed % 2 == 0 ? 0.0f : 0.45f) * std::sin(3.14159265f * inBed);
             // (premultiplied, as the node blends: the shade darkens the sand
             // under it all the way down, not towards one brown)
-            shade->drawSolidRect(gx::Vec2(left, y1), gx::Vec2(right, y),
-                                 gx::Color4F(0.1f * a * warm, 0.055f * a, 0.02f * a, a));
-            shade->drawSolidRect(gx::Vec2(left, y1), gx::Vec2(right, y),
-                                 gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
+            shadeRow(y1, y, gx::Color4F(0.1f * a * warm, 0.055f * a, 0.02f * a, a));
+            shadeRow(y1, y, gx::Color4F(0.6f, 0.76f, 0.9f, 0.06f * (1 - k)));
         }
         constexpr float kSeamStep = 4;
         for (int bed = 0; seamAt(bed, left) > surface + 6; ++bed) {

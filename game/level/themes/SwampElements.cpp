@@ -126,6 +126,47 @@ std::vector<SwampPolygon> slices(const gx::Vec2& half, std::initializer_list<std
     return result;
 }
 
+// The mounds' outline, as their pictures draw it: one dome from foot to
+// foot, its height over the foot at `d` (-1 at the left end, 1 at the right)
+// falling from 0.92 of the picture's height in the middle as |d| to a power
+// (2 to 3) that lets the flanks meet the ground at the ends at a slope of
+// one or less. The art's generator draws the same dome.
+float moundHeight(float d, const gx::Vec2& half) {
+    const float peak = 0.92f * 2 * half.y;
+    const float power = std::clamp(half.x / peak, 2.0f, 3.0f);
+    return peak * (1 - std::pow(std::clamp(std::fabs(d), 0.0f, 1.0f), power));
+}
+
+// A mound's polygons side by side under its dome, reaching 30 points under
+// the ground: each polygon's roof points lie on the dome at evenly spread
+// places of its own stretch (so the roofs stay convex and neighbours meet at
+// the same height); a three-cornered one is a ramp down the dome to the
+// mound's foot. The stretches, left to right, are each `share` of the width.
+std::vector<SwampPolygon> moundSlices(const gx::Vec2& half,
+                                      std::initializer_list<std::pair<std::pair<int, int>, float>> polygons) {
+    std::vector<SwampPolygon> result;
+    const float bottom = -half.y - 30;
+    float from = -1;
+    for (const auto& [countAndMaterial, share] : polygons) {
+        const float to = std::min(1.0f, from + 2 * share);
+        const auto onDome = [&half](float d) { return gx::Vec2(d * half.x, -half.y + moundHeight(d, half)); };
+        std::vector<gx::Vec2> points;
+        if (countAndMaterial.first == 3) {
+            // a ramp: down the dome from its stretch's start to the foot
+            points = {onDome(to), onDome(from), gx::Vec2(from * half.x, bottom)};
+        } else {
+            const int roof = countAndMaterial.first - 2;
+            points.emplace_back(to * half.x, bottom);
+            for (int i = 0; i < roof; ++i)
+                points.push_back(onDome(to - (to - from) * static_cast<float>(i) / static_cast<float>(roof - 1)));
+            points.emplace_back(from * half.x, bottom);
+        }
+        result.push_back({countAndMaterial.second, points});
+        from = to;
+    }
+    return result;
+}
+
 const std::vector<Element>& catalogue() {
     static const std::vector<Element> kElements = [] {
         std::vector<Element> e;
@@ -172,9 +213,19 @@ const std::vector<Element>& catalogue() {
         add(22, "swamp_game_tree_stump_huge_1.png", gx::Vec2(142, 73), {{4, 2}});
         add(23, "swamp_game_trunk_and_rocks.png", gx::Vec2(130, 48), {{6, 3}, {6, 2}}).branch = {5,  130, 11,
                                                                                                  60, 11,  true};
-        add(26, "swamp_game_hill_1.png", gx::Vec2(240, 26), {{8, 1}}).lines = ShipLines::Hill;
+        // The mounds follow their dome: the second's ramp is its short right
+        // end, where three corners follow the dome closely.
+        e.push_back(
+            {26, "swamp_game_hill_1.png", gx::Vec2(240, 26), moundSlices(gx::Vec2(240, 26), {{{8, 1}, 1.0f}}), {}, {}});
+        e.back().lines = ShipLines::Hill;
         {
-            Element& hill = add(27, "swamp_game_hill_2.png", gx::Vec2(230, 52), {{7, 1}, {3, 1}});
+            e.push_back({27,
+                         "swamp_game_hill_2.png",
+                         gx::Vec2(230, 52),
+                         moundSlices(gx::Vec2(230, 52), {{{7, 1}, 0.85f}, {{3, 1}, 0.15f}}),
+                         {},
+                         {}});
+            Element& hill = e.back();
             hill.branch = {6, 230, 46, 106, 0, false};
             hill.lines = ShipLines::Hill;
         }

@@ -250,7 +250,7 @@ void Catch_swamp::addLayoutForLevel(int levelNumber) {
         fly(-1200, 250, 1400);
         obstacle(1, 300, 0, 100);
         obstacle(1, 1650, kTop, 40);
-        obstacle(4, -1950, kTop, 0);
+        obstacle(4, -1880, kTop, 0);
         break;
     case 15:
         slopeUp(-2200);
@@ -345,7 +345,7 @@ void Catch_swamp::addLayoutForLevel(int levelNumber) {
         flat(1600);
         obstacle(1, 700, kTop, 40);
         obstacle(2, 1450, kTop, 20);
-        obstacle(4, -1600, kTop, 0);
+        obstacle(4, -1660, kTop, 0);
         break;
     case 21:
         slopeUp(-1900);

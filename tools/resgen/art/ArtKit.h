@@ -554,13 +554,23 @@ void drawSwampTussock(const Pen& p, const Theme& t, uint32_t seed);
 void drawSwampShrub(const Pen& p, const Theme& t, uint32_t seed);
 // A strip of marsh grass blades in clumps along the frame's foot.
 void drawSwampGrassStrip(const Pen& p, const Theme& t, uint32_t seed);
-// A grassy mound on the swamp's floor that fills its frame.
+// A grassy mound on the swamp's floor that fills its frame: its height in
+// points over its foot at `d` (-1 at its left end, 0 in its middle, 1 at its
+// right end) in a frame `width` by `height` points, highest (kSwampMoundPeak
+// of the frame) in the middle and meeting the ground at the ends at a slope
+// of kSwampMoundFootSlope or less; along its foot the floor's grass band
+// stands kSwampMoundFootGrass points high in front of it. The game's
+// polygons for the mounds follow the same numbers.
+constexpr double kSwampMoundPeak = 0.92, kSwampMoundFootSlope = 1.0, kSwampMoundFootGrass = 12;
+double swampMoundHeight(double d, double width, double height);
 void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed);
 void drawGroundBlock(const Pen& p, const std::string& theme, const Words& w, uint32_t seed, double rise);
 void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice);
 void drawWater(const Pen& p, const std::string& theme, bool opaque);
 void drawPool(const Pen& p, const std::string& theme, uint32_t seed);
-void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried = false);
+// A rock standing on its frame's foot; a stone buried whole in the earth;
+// or a boulder bedded in the sand it lies in.
+void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried = false, bool bedded = false);
 
 // Sixteen pointed grass tufts along a plant's foot, standing on the frame's
 // bottom line, alternately darker, so that the plant grows out of the ground

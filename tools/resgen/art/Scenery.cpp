@@ -54,7 +54,7 @@ static void shadedStone(const Pen& p, const Col& stone, uint32_t seed) {
     cairo_stroke(cr);
 }
 
-void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried) {
+void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried, bool bedded) {
     cairo_t* cr = p.cr;
     const double lw = p.line();
     if (buried) {
@@ -73,6 +73,49 @@ void drawRock(const Pen& p, const Theme& t, uint32_t seed, bool buried) {
         cairo_close_path(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         shadedStone(p, hex(0x8a7c6c), seed);
+        return;
+    }
+    if (bedded) {
+        // A boulder half sunk in the sand: the top of a broad oval whose
+        // middle lies under the ground, so that its sides lean in all the
+        // way up from its foot, lumpy but never upright, and a drift of the
+        // sand heaped against its foot along it, its top in soft humps: the
+        // sand it lies in, not a ruler-flat cut along its foot. (The top
+        // half of an oval stood on its flat foot had upright sides there, as
+        // if cut off with the frame's edge.)
+        const double sunk = 0.6, ry = (p.h - lw) / (1 - sunk), rx = (p.w / 2 - lw) / std::sqrt(1 - sunk * sunk);
+        const double cy = p.h + sunk * ry, a0 = std::asin(sunk);
+        cairo_new_path(cr);
+        const int n = 11;
+        for (int i = 0; i < n; ++i) {
+            const double a = M_PI + a0 + (M_PI - 2 * a0) * i / (n - 1);
+            const double k = i == 0 || i == n - 1 ? 1 : 0.96 + 0.04 * rnd(seed, i);
+            const double x = p.w / 2 + std::cos(a) * rx * k, y = cy + std::sin(a) * ry * k;
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        shadedStone(p, t.rock, seed);
+        const double drift = std::max(3.0 * p.u, p.h * 0.12);
+        auto driftTop = [&](double x) {
+            const double k = x / p.w;
+            return p.h - drift * (0.55 + 0.45 * std::sin(M_PI * (2.6 * k + 0.3 * rnd(seed, 70))) *
+                                             std::sin(M_PI * (1.7 * k + 0.2 * rnd(seed, 71))));
+        };
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, p.h);
+        for (double x = 0; x <= p.w; x += std::max(1.0, p.w / 80)) cairo_line_to(cr, x, driftTop(x));
+        cairo_line_to(cr, p.w, p.h);
+        cairo_close_path(cr);
+        vgrad(cr, p.h - drift, p.h, light(t.surface, 0.05), dark(t.soil, 0.92));
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        for (double x = 0; x <= p.w; x += std::max(1.0, p.w / 80)) cairo_line_to(cr, x, driftTop(x) + 0.5 * p.u);
+        setCol(cr, alpha(dark(t.soil, 0.7), 0.6));
+        cairo_set_line_width(cr, std::max(0.8 * p.u, lw * 0.4));
+        cairo_stroke(cr);
         return;
     }
     cairo_new_path(cr);
@@ -1217,7 +1260,8 @@ void paintRock(const Job& j) {
     const Words& w = j.w;
     const Theme& t = j.t;
     const uint32_t seed = j.seed;
-    drawRock(p, t, seed, w.has("dirt") || w.sub("detail_ball"));
+    const bool buried = w.has("dirt") || w.sub("detail_ball");
+    drawRock(p, t, seed, buried, !buried && j.theme == "beach");
 }
 
 void paintBush(const Job& j) {

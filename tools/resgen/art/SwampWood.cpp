@@ -595,62 +595,90 @@ void drawSwampShrub(const Pen& p, const Theme& t, uint32_t seed) {
 }
 
 // A grassy mound on the swamp floor filling its frame, which a hunter walks
-// over: its top an arch from the frame's ends (a fifth under the frame's top)
-// to its middle, its ends rounding down steeply to the foot, grass over it
-// all, darker and tufted toward the foot, with bare earth and stones showing
-// where its ends have worn.
+// over. Its outline is one dome from foot to foot: highest in the middle,
+// its height falling as the distance from the middle to a power, so that its
+// flanks lean out all the way down and meet the ground beside it at the
+// frame's ends at no more than the slope of the raised ground's ramps
+// (swampMoundHeight; the level's polygons follow the same outline). Earth
+// under a cap of turf that runs down both flanks, and along its foot the
+// floor's own grass band in front of it, its top torn into tufts, so that
+// the mound rises out of the floor's grass instead of standing on it. (A
+// slab with upright sides, rounded top corners and a ruler-flat earth foot
+// read as a box pasted over the grass.)
+double swampMoundHeight(double d, double width, double height) {
+    const double half = width / 2, peak = kSwampMoundPeak * height;
+    const double power = std::clamp(kSwampMoundFootSlope * half / peak, 2.0, 3.0);
+    return peak * (1 - std::pow(std::clamp(std::fabs(d), 0.0, 1.0), power));
+}
+
 void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed) {
     cairo_t* cr = p.cr;
-    const double W = p.w, H = p.h, lw = p.line();
-    const double foot = H, end = std::min(W * 0.06, H * 0.6);
-    auto topAt = [&](double x) {
-        const double k = 2 * x / W - 1;
-        return H * (0.08 + 0.14 * k * k);
-    };
+    const double W = p.w, H = p.h, u = p.u, lw = p.line();
+    // the grass's top row at a column, in pixels
+    auto surfaceAt = [&](double x) { return H - u * swampMoundHeight(2 * x / W - 1, W / u, H / u); };
     auto shape = [&] {
         cairo_new_path(cr);
-        cairo_move_to(cr, 0, foot);
-        cairo_curve_to(cr, end * 0.2, foot - (foot - topAt(end)) * 0.7, end * 0.4, topAt(end), end, topAt(end));
-        for (double x = end; x <= W - end; x += W / 48) cairo_line_to(cr, x, topAt(x));
-        cairo_line_to(cr, W - end, topAt(W - end));
-        cairo_curve_to(cr, W - end * 0.4, topAt(W - end), W - end * 0.2, foot - (foot - topAt(end)) * 0.7, W, foot);
+        cairo_move_to(cr, 0, H);
+        for (double x = 0; x <= W; x += W / 96) cairo_line_to(cr, x, surfaceAt(x));
+        cairo_line_to(cr, W, surfaceAt(W));
+        cairo_line_to(cr, W, H);
         cairo_close_path(cr);
     };
-    // earth under a cap of grass, as the raised ground is
     shape();
     vgrad(cr, 0, H, t.soil, dark(t.soil, 0.8));
-    cairo_fill_preserve(cr);
-    setCol(cr, dark(t.soil, 0.55));
-    cairo_set_line_width(cr, lw);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    cairo_fill(cr);
     cairo_save(cr);
     shape();
     cairo_clip(cr);
+    // the floor's grass band runs along the foot, this high over it, its
+    // top a row of tufts of uneven heights
+    const double band = kSwampMoundFootGrass * u;
+    auto bandTop = [&](double x) {
+        const double k = std::fabs(std::fmod(x / (9 * u) + 0.4 * std::sin(x / (23 * u)) + 1, 1.0) - 0.5);
+        return H - band * (0.75 + 0.5 * k);
+    };
     for (int i = 0; i < 7; ++i) {
         const double r = H * (0.05 + 0.04 * rnd(seed, 50 + i));
-        oval(cr, W * (0.08 + 0.84 * rnd(seed, 40 + i)), H * (0.6 + 0.3 * rnd(seed, 60 + i)), r * 1.5, r);
+        const double x = W * (0.2 + 0.6 * rnd(seed, 40 + i));
+        const double y = surfaceAt(x) + (bandTop(x) - surfaceAt(x)) * (0.45 + 0.35 * rnd(seed, 60 + i));
+        oval(cr, x, y, r * 1.5, r);
         setCol(cr, i % 3 ? dark(t.soil, 0.7) : hex(0x7d766a));
         cairo_fill(cr);
     }
-    const double cap = std::max(H * 0.3, 10.0 * p.u);
+    // the turf over it, its soft underside wandering
+    const double cap = std::max(H * 0.3, 10.0 * u);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, 0);
-    for (double x = 0; x <= W; x += W / 96) {
-        const double k = std::fabs(std::fmod(x / (25 * p.u), 1.0) - 0.5) * 2;
-        cairo_line_to(cr, x, topAt(std::clamp(x, end, W - end)) + cap * (0.75 + 0.35 * k));
+    for (double x = 0; x <= W; x += W / 192) {
+        const double k = std::fabs(std::fmod(x / (25 * u), 1.0) - 0.5) * 2;
+        cairo_line_to(cr, x, surfaceAt(x) + cap * (0.75 + 0.35 * k));
     }
     cairo_line_to(cr, W, 0);
     cairo_close_path(cr);
     setCol(cr, t.surface);
     cairo_fill(cr);
-    // the light along its crest
+    // the light along its crest, down both flanks
     cairo_new_path(cr);
-    for (double x = end; x <= W - end; x += W / 48) cairo_line_to(cr, x, topAt(x) + cap * 0.15);
+    for (double x = 0; x <= W; x += W / 96) cairo_line_to(cr, x, surfaceAt(x) + cap * 0.15);
     setCol(cr, light(t.surface, 0.3));
     cairo_set_line_width(cr, cap * 0.3);
     cairo_stroke(cr);
+    // the floor's band along the foot, in front of the earth
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, H);
+    for (double x = 0; x <= W; x += u) cairo_line_to(cr, x, std::min(bandTop(x), H));
+    cairo_line_to(cr, W, H);
+    cairo_close_path(cr);
+    setCol(cr, t.surface);
+    cairo_fill(cr);
     cairo_restore(cr);
+    // its outline over the sky, not along the foot, where the grass goes on
+    cairo_new_path(cr);
+    for (double x = 0; x <= W; x += W / 96) cairo_line_to(cr, x, surfaceAt(x) + lw / 2);
+    setCol(cr, dark(t.surface, 0.55));
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
     // tufts along its top and its foot
     auto tuft = [&](double x, double y, double tall, const Col& c) {
         for (int b = -1; b <= 1; ++b) {
@@ -663,15 +691,15 @@ void drawSwampMound(const Pen& p, const Theme& t, uint32_t seed) {
             cairo_fill(cr);
         }
     };
-    const double tall = std::min(H * 0.3, 12 * p.u);
+    const double tall = std::min(H * 0.3, 12 * u);
     for (int i = 0; i < 9; ++i) {
-        const double x = W * (0.08 + 0.84 * (i + 0.5 * rnd(seed, i)) / 9);
-        tuft(x, topAt(x) + tall * 0.5, tall * (0.7 + 0.3 * rnd(seed, 10 + i)),
+        const double x = W * (0.12 + 0.76 * (i + 0.5 * rnd(seed, i)) / 9);
+        tuft(x, surfaceAt(x) + tall * 0.5, tall * (0.7 + 0.3 * rnd(seed, 10 + i)),
              i & 1 ? t.surface : dark(t.surface, 0.85));
     }
-    for (int i = 0; i < 12; ++i) {
-        const double x = W * (0.05 + 0.9 * (i + 0.5 * rnd(seed, 20 + i)) / 12);
-        tuft(x, foot, tall * (0.8 + 0.4 * rnd(seed, 30 + i)), dark(t.surface, 0.9));
+    for (int i = 0; i < 14; ++i) {
+        const double x = W * (0.03 + 0.94 * (i + 0.5 * rnd(seed, 20 + i)) / 14);
+        tuft(x, H, tall * (0.8 + 0.4 * rnd(seed, 30 + i)), dark(t.surface, 0.9));
     }
 }
 
