@@ -363,6 +363,50 @@ TEST_F(PostgresStoreTest, ABulkyWriteCommitsApartFromTheSmallWritesQueuedBehindI
     EXPECT_EQ(bytes, 100000);
 }
 
+// A large profile's parts give way to the writes queued before each of
+// them: a part waits until those have committed, so that their commits
+// flush none of its megabytes, but never longer than a tenth of a second,
+// so that a write held up for long holds no upload for good. The first
+// part waits for a write that was queued before the upload, and so does
+// every later one while that write stays held: six parts of 512 KiB wait
+// at least 0.6 s in all, and the upload still ends before the write does.
+TEST_F(PostgresStoreTest, ALargeProfilesPartsWaitBoundedlyForTheWritesQueuedBeforeThem) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write([](Transaction& t) { return t.putUser(pgUserRow("uploader")); }));
+    std::atomic<bool> held{false}, mayEnd{false}, heldDone{false};
+    std::thread heldWriter([&] {
+        EXPECT_TRUE(store->write([&](Transaction& t) {
+            held = true;
+            for (int n = 0; n < 1000 && !mayEnd; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return t.putUser(pgUserRow("held"));
+        }));
+        heldDone = true;
+    });
+    ASSERT_TRUE(waitFor(held));
+
+    // Exactly 3 MiB with its quotes: six parts.
+    const std::string literal = "\"" + std::string((3u << 20) - 2, 'q') + "\"";
+    Store::WriteKind kind;
+    kind.user = "uploader";
+    kind.profile = &literal;
+    const auto start = std::chrono::steady_clock::now();
+    const Status uploaded = store->writeAs(kind, [&](Transaction& t) {
+        return t.setProfile("uploader", literal, static_cast<long long>(literal.size()));
+    });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(heldDone) << "the held write ended before the upload";
+    mayEnd = true;
+    heldWriter.join();
+    ASSERT_TRUE(uploaded) << uploaded.reason();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 600)
+        << "the parts did not wait for the write queued before them";
+    EXPECT_EQ(_db.query("SELECT count(*) FROM profile_parts"), "6");
+    std::optional<std::string> stored;
+    ASSERT_TRUE(store->read([&](Reader& r) { return r.profile("uploader", stored); }));
+    EXPECT_TRUE(stored == literal) << "the profile did not read back whole";
+}
+
 // One user written from many connections at once costs no batch a wait for
 // that user's row: while one batch holds it, the user's other writes wait in
 // the queue, and the other players' writes queued behind them commit on the

@@ -16,8 +16,9 @@
 #include <deque>
 #include <exception>
 #include <map>
-#include <random>
 #include <mutex>
+#include <random>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -205,6 +206,15 @@ const std::string kSelectProfileSized =
 // server waits for that flush.
 const size_t kPartedProfileBytes = 256u << 10;
 const size_t kPartBytes = 512u << 10;
+// Each part of a large profile waits first, this long at most, for the
+// writes queued until then to commit. Every commit flushes the log up to
+// itself, so a small commit made while a part is being written flushes the
+// part's half a megabyte with it; between parts, the players' commits flush
+// only their own bytes, and the megabytes of the parts reach the disk in
+// the pauses those commits leave. A small batch commits in a few
+// milliseconds, so a part mostly waits that long; the bound keeps a
+// database that is slow for every write from holding an upload back long.
+const std::chrono::milliseconds kPartYield{100};
 // Parts no row names are a write under way (or one killed before its
 // commit) for this long, and removed at a start after it.
 const long long kStrayPartSeconds = 3600;
@@ -1085,6 +1095,8 @@ public:
         pending.parted = parted;
         std::unique_lock<std::mutex> lock(_mutex);
         if (_closing) return Status::failure("the store is closed");
+        pending.seq = _nextSeq++;
+        _unsettled.insert(pending.seq);
         _queue.push_back(&pending);
         _wake.notify_one();
         _done.wait(lock, [&] { return pending.done; });
@@ -1121,6 +1133,7 @@ private:
         bool lockEarly = false;            // its batch locks the counters it checks when it reads them
         const std::string* user = nullptr; // whose rows it writes ("" when not known)
         Parted* parted = nullptr;          // a profile it wrote in parts
+        uint64_t seq = 0;                  // the order it was queued in
     };
 
     // The parts of a profile, each committed (and on the server's disk)
@@ -1139,6 +1152,7 @@ private:
         if (!s) return s;
         const std::string written = std::to_string(std::time(nullptr));
         for (size_t at = 0, n = 0; s && at < literal.size(); at += kPartBytes, ++n) {
+            yieldToQueuedWrites();
             s = conn->begin("BEGIN; SET LOCAL synchronous_commit = on");
             Result r;
             if (s) s = conn->run(kInsertPart, {file, std::to_string(n), literal.substr(at, kPartBytes), written}, r);
@@ -1152,9 +1166,21 @@ private:
         if (!s) dropParts(file);
         return s;
     }
-    // Removes parts no row names (a write refused or failed); one that is
-    // left behind goes at a start an hour later.
+    // Waits until the writes queued so far have committed (at most
+    // kPartYield; see there).
+    void yieldToQueuedWrites() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        const uint64_t queuedBefore = _nextSeq;
+        _done.wait_for(lock, kPartYield,
+                       [&] { return _closing || _unsettled.empty() || *_unsettled.begin() >= queuedBefore; });
+    }
+
+    // Removes parts no row names (a write refused or failed, or a profile
+    // replaced); one that is left behind goes at a start an hour later.
+    // Removing megabytes of parts writes much to the log too, so it waits
+    // for the queued writes as a part does.
     void dropParts(const std::string& file) {
+        yieldToQueuedWrites();
         std::unique_ptr<Connection> conn;
         if (!takeReader(conn)) return;
         Result r;
@@ -1369,7 +1395,10 @@ private:
 
     void settle(const std::vector<Pending*>& done) {
         std::lock_guard<std::mutex> lock(_mutex);
-        for (Pending* p : done) p->done = true;
+        for (Pending* p : done) {
+            p->done = true;
+            _unsettled.erase(p->seq);
+        }
     }
 
     const std::string _conninfo;
@@ -1382,6 +1411,8 @@ private:
     // The users of the batches under way (each counted once per batch).
     std::unordered_map<std::string, int> _busyUsers;
     bool _closing = false;
+    uint64_t _nextSeq = 0;         // the next write's place in the order of queueing
+    std::set<uint64_t> _unsettled; // the places of the writes queued and not settled
     CounterLimits _limits;
     std::vector<std::thread> _writerThreads;
 
