@@ -167,7 +167,8 @@ TEST_F(LevelPropArt, TheSkiPoleEndsInsideItsHeapAndTheHeapLiesLow) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
     ASSERT_GE(x1, x0);
-    EXPECT_GE(x1 - x0 + 1, 3 * (y1 - y0 + 1)) << "the heap is " << x1 - x0 + 1 << " wide and " << y1 - y0 + 1 << " high";
+    EXPECT_GE(x1 - x0 + 1, 3 * (y1 - y0 + 1))
+        << "the heap is " << x1 - x0 + 1 << " wide and " << y1 - y0 + 1 << " high";
     const ColourSpread spread = colourSpread(heap, 128, 50);
     EXPECT_LT(spread.commonest * 3, spread.solid) << "the heap is one flat white";
 }

@@ -87,8 +87,8 @@ void corrugated(const Pen& p, double x, double y, double w, double h, const Col&
 void cornerCasting(const Pen& p, double cx, double cy, double s) {
     cairo_t* cr = p.cr;
     rrect(cr, cx - s / 2, cy - s / 2, s, s, s * 0.12);
-    shadeAndInk(cr, cx - s / 2, cy - s / 2, cx + s / 2, cy + s / 2,
-                {{0, 0.5, 0.52, 0.56}, {1, 0.22, 0.23, 0.26}}, std::max(1.0, 0.7 * p.u));
+    shadeAndInk(cr, cx - s / 2, cy - s / 2, cx + s / 2, cy + s / 2, {{0, 0.5, 0.52, 0.56}, {1, 0.22, 0.23, 0.26}},
+                std::max(1.0, 0.7 * p.u));
     oval(cr, cx, cy, s * 0.26, s * 0.16);
     setCol(cr, hex(0x121214));
     cairo_fill(cr);
@@ -157,11 +157,11 @@ void drawHookBall(const Pen& p) {
     cairo_line_to(cr, cx - 6 * u, cy - r + 1 * u);
     strokeEdged(cr, kInk, 4.2 * u, kSteel, 2.4 * u);
     rrect(cr, cx - 2.5 * u, 0, 5 * u, cy - r + 4 * u, 2 * u);
-    shadeAndInk(cr, cx - 2.5 * u, 0, cx + 2.5 * u, 0, {{0, 0.5, 0.52, 0.56}, {0.4, 0.88, 0.9, 0.92}, {1, 0.3, 0.32, 0.36}},
-                std::max(1.0, 0.6 * u));
+    shadeAndInk(cr, cx - 2.5 * u, 0, cx + 2.5 * u, 0,
+                {{0, 0.5, 0.52, 0.56}, {0.4, 0.88, 0.9, 0.92}, {1, 0.3, 0.32, 0.36}}, std::max(1.0, 0.6 * u));
     rrect(cr, cx - 5 * u, cy + r - 3 * u, 10 * u, p.h - (cy + r - 3 * u), 2.5 * u);
-    shadeAndInk(cr, cx - 5 * u, 0, cx + 5 * u, 0, {{0, 0.46, 0.48, 0.52}, {0.4, 0.82, 0.84, 0.88}, {1, 0.26, 0.28, 0.32}},
-                std::max(1.0, 0.7 * u));
+    shadeAndInk(cr, cx - 5 * u, 0, cx + 5 * u, 0,
+                {{0, 0.46, 0.48, 0.52}, {0.4, 0.82, 0.84, 0.88}, {1, 0.26, 0.28, 0.32}}, std::max(1.0, 0.7 * u));
     // the ball, lit from the upper left, its black band round its middle
     oval(cr, cx, cy, r, r);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.1, cx, cy, r);

@@ -8,7 +8,8 @@ namespace resgen::art {
 namespace {
 
 const Col kBoard = hex(0x9a6a3a), kIron = hex(0x3e4248);
-const Col kWagonSnowLit = hex(0xf8fbff), kSnowMid = hex(0xdfe8f5), kSnowHollow = hex(0xb4c6e0), kSnowInk = hex(0x8aa0b8);
+const Col kWagonSnowLit = hex(0xf8fbff), kSnowMid = hex(0xdfe8f5), kSnowHollow = hex(0xb4c6e0),
+          kSnowInk = hex(0x8aa0b8);
 
 void wheel(const Pen& p, double cx, double cy, double r) {
     cairo_t* cr = p.cr;
@@ -116,12 +117,12 @@ void drawSnowWagon(const Pen& p) {
     // hollows between them blue, hanging over the bed's front edge
     cairo_new_path(cr);
     cairo_move_to(cr, bedL - 3 * u, bedT + 5 * u);
-    const double crest[] = {0.22, 0.16, 0.2, 0.13, 0.18, 0.24};
+    const double crest[] = {0.2, 0.17, 0.19, 0.16, 0.18, 0.21};
     const int n = 6;
     for (int i = 0; i < n; ++i) {
         const double x0 = bedL + (bedR - bedL) * i / n, x1 = bedL + (bedR - bedL) * (i + 1) / n;
         cairo_curve_to(cr, x0 + (x1 - x0) * 0.2, H * crest[i], x0 + (x1 - x0) * 0.7, H * crest[i], x1,
-                       H * (crest[i] + 0.06));
+                       H * (crest[i] + 0.035));
     }
     cairo_line_to(cr, bedR + 3 * u, bedT + 5 * u);
     // the overhang along the front edge, in drips
@@ -132,10 +133,39 @@ void drawSnowWagon(const Pen& p) {
     cairo_close_path(cr);
     vgradStops(cr, H * 0.12, bedT + 9 * u, {{0, kWagonSnowLit}, {0.55, kSnowMid}, {1, kSnowHollow}});
     cairo_fill_preserve(cr);
+    // each drift a lump of its own in the load, lit on its upper left and
+    // blue round its lower right where it leans on the next
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    for (int i = 0; i < n; ++i) {
+        const double x0 = bedL + (bedR - bedL) * i / n, x1 = bedL + (bedR - bedL) * (i + 1) / n;
+        const double cx = (x0 + x1) / 2, top = H * crest[i], ry = (bedT + 6 * u - top) / 2;
+        oval(cr, cx, top + ry, (x1 - x0) * 0.62, ry);
+        cairo_pattern_t* g =
+            cairo_pattern_create_radial(cx - (x1 - x0) * 0.2, top + ry * 0.6, ry * 0.2, cx, top + ry, (x1 - x0) * 0.62);
+        cairo_pattern_add_color_stop_rgb(g, 0, kWagonSnowLit.r, kWagonSnowLit.g, kWagonSnowLit.b);
+        cairo_pattern_add_color_stop_rgb(g, 0.6, kSnowMid.r, kSnowMid.g, kSnowMid.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, kSnowHollow.r, kSnowHollow.g, kSnowHollow.b);
+        cairo_set_source(cr, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(cr);
+        if (i == 0) continue;
+        // the fold where it leans on the drift before it
+        cairo_save(cr);
+        cairo_translate(cr, cx, top + ry);
+        cairo_scale(cr, (x1 - x0) * 0.62, ry);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 1, 0.6 * M_PI, 1.2 * M_PI);
+        cairo_restore(cr);
+        setCol(cr, alpha(kSnowInk, 0.7));
+        cairo_set_line_width(cr, std::max(1.0, 1.2 * u));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
     setCol(cr, kSnowInk);
     cairo_set_line_width(cr, std::max(1.0, l * 0.7));
     cairo_stroke(cr);
-    // the drifts' lit crests and the shadows they throw
+    // the drifts' lit crests
     for (int i = 0; i < n; ++i) {
         const double x0 = bedL + (bedR - bedL) * i / n, x1 = bedL + (bedR - bedL) * (i + 1) / n;
         cairo_new_path(cr);
@@ -145,22 +175,18 @@ void drawSnowWagon(const Pen& p) {
         setCol(cr, alpha(kWhiteC, 0.9));
         cairo_set_line_width(cr, 1.6 * u);
         cairo_stroke(cr);
-        oval(cr, x1 - (x1 - x0) * 0.05, H * (crest[i] + 0.1), (x1 - x0) * 0.18, 2.2 * u);
-        setCol(cr, alpha(kSnowHollow, 0.8));
-        cairo_fill(cr);
-        // lumps lower in the load, each with the shadow it throws under it
-        for (int k = 0; k < 2; ++k) {
-            const double lx = x0 + (x1 - x0) * (k ? 0.7 : 0.25), ly = bedT - (k ? 3 : 8) * u;
-            cairo_new_path(cr);
-            cairo_arc(cr, lx, ly, 5 * u, 0.1 * M_PI, 0.9 * M_PI);
-            setCol(cr, alpha(kSnowInk, 0.75));
-            cairo_set_line_width(cr, std::max(1.0, 1.1 * u));
-            cairo_stroke(cr);
-            cairo_new_path(cr);
-            cairo_arc(cr, lx - 1 * u, ly - 1 * u, 3.5 * u, 1.15 * M_PI, 1.7 * M_PI);
-            setCol(cr, kWhiteC);
-            cairo_stroke(cr);
-        }
+    }
+    // the crust's grain: short blue strokes through the load, lower ones
+    // nearer its shaded foot
+    for (int k = 0; k < 14; ++k) {
+        const double gx = bedL + (bedR - bedL) * (0.04 + 0.92 * rnd(31, k));
+        const double gy = bedT - (2 + 16 * rnd(57, k)) * u, len = (4 + 5 * rnd(83, k)) * u;
+        cairo_new_path(cr);
+        cairo_move_to(cr, gx - len / 2, gy);
+        cairo_line_to(cr, gx + len / 2, gy - 0.6 * u);
+        setCol(cr, alpha(kSnowInk, 0.4));
+        cairo_set_line_width(cr, std::max(1.0, 0.8 * u));
+        cairo_stroke(cr);
     }
 }
 
