@@ -1,7 +1,7 @@
 // The skis and the ski pole the snow's levels stick upright in the snow,
 // which sway on their spring when the hunter knocks them: each stands
-// straight up its frame, its foot in a clump of snow that joins the heap
-// drawn under it. Drawn with the branch's leaves they read as a small pine
+// straight up its frame, a ski's foot in a clump of snow that joins the heap
+// drawn under it, the pole's foot ending inside the heap. Drawn with the branch's leaves they read as a small pine
 // leaning over in the snow.
 //
 // The manifest's "piece" says what a frame shows: 0 the heap at the foot,
