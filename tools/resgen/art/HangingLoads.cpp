@@ -148,7 +148,8 @@ void drawHangingContainer(const Pen& p, bool front, uint32_t seed) {
 void drawHookBall(const Pen& p) {
     cairo_t* cr = p.cr;
     const double u = p.u, cx = p.w / 2, l = p.line();
-    const double r = std::min(p.w / 2 - l, 26 * u), cy = p.h / 2;
+    // as wide as the frame, the ball its body collides with
+    const double r = p.w / 2 - 0.5 * l, cy = p.h / 2;
     // shackle and swivel
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy - r + 1 * u, 6 * u, M_PI, 2 * M_PI);
