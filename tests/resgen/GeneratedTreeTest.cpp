@@ -327,7 +327,7 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         // the frame's name calls it), a rank step's star (dim while empty), the sky's moon and
         // clouds, a tutorial's pointing arrow, a challenge's coins and parts,
         // the squeezer's timer, the collection's button, wood's splinters,
-        // the beach's ice-cream truck, the container's front, the windmill's
+        // the beach's ice-cream truck, the hanging container, its hook ball and chain, the windmill's
         // propeller, the slot machine's black backdrop and reel strip, the
         // laser's beam and a balloon's string.
         {"currency_shop_coins_[1-4]\\.png", "icon", "coin"},
@@ -343,7 +343,9 @@ TEST_F(GeneratedTreeTest, EachSubjectIsDrawnByItsRecipe) {
         {"button_icon_zombie_cards\\.png", "", "head"},
         {"wood_particle_[1-4]\\.png", "", "splinter"},
         {"beach_game_icecream_truck\\.png", "", "car"},
-        {"city_game_container_box_front\\.png", "", "crate"},
+        {"city_game_container_box(_front)?\\.png", "", "container"},
+        {"city_game_container_chain_ball\\.png", "", "hookball"},
+        {"city_game_container_chain\\.png", "", "chain"},
         {"city_game_detail_obstacle_windmill_propel\\.png", "", "fan"},
         {"slot_(bg_white|roll_bg)\\.png", "", "backdrop"},
         {"laser_thick\\.png", "", "bolt"},

@@ -1148,6 +1148,12 @@ void paintClothes(const Job& j);
 void paintCloud(const Job& j);
 void paintCoral(const Job& j);
 void paintCrate(const Job& j);
+void paintContainer(const Job& j);
+// Props left out in the weather (LeftOutProps.cpp).
+void drawSnowWagon(const Pen& p);
+void drawJetEngine(const Pen& p);
+void paintHookball(const Job& j);
+void paintChain(const Job& j);
 void paintCrateheap(const Job& j);
 void paintCreature(const Job& j);
 void paintShark(const Job& j);

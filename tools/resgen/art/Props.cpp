@@ -1151,39 +1151,6 @@ void drawCastle(const Pen& p, bool snow, bool broken, uint32_t seed) {
     }
 }
 
-// A jet engine off a wreck, lying on the beach: a silver nacelle on its
-// side, the intake's fan to the left, the exhaust cone to the right.
-void drawJetEngine(const Pen& p) {
-    cairo_t* cr = p.cr;
-    const double l = p.line(), w = p.w, h = p.h;
-    // the exhaust cone
-    cairo_new_path(cr);
-    cairo_move_to(cr, w * 0.78, h * 0.22);
-    cairo_line_to(cr, w - l, h * 0.38);
-    cairo_line_to(cr, w - l, h * 0.72);
-    cairo_line_to(cr, w * 0.78, h * 0.92);
-    cairo_close_path(cr);
-    shadeAndInk(cr, 0, h * 0.2, 0, h * 0.92, {{0, 0.55, 0.5, 0.45}, {0.4, 0.75, 0.68, 0.6}, {1, 0.3, 0.26, 0.22}}, l);
-    // the nacelle
-    rrect(cr, w * 0.14, h * 0.08, w * 0.66, h * 0.88, h * 0.3);
-    shadeAndInk(cr, 0, h * 0.08, 0, h * 0.96,
-                {{0, 0.7, 0.74, 0.78}, {0.3, 0.95, 0.96, 0.97}, {0.75, 0.55, 0.58, 0.62}, {1, 0.36, 0.38, 0.42}}, l);
-    for (double x : {0.38, 0.6}) strokeLine(p, w * x, h * 0.1, w * x, h * 0.94, std::max(1.0, l * 0.5), hex(0x6a7078));
-    // the intake's lip and its fan
-    oval(cr, w * 0.15, h * 0.52, w * 0.1, h * 0.44);
-    fillStroke(p, hex(0xc8ccd2), kInk, l);
-    oval(cr, w * 0.15, h * 0.52, w * 0.07, h * 0.35);
-    setCol(cr, hex(0x2a2c30));
-    cairo_fill(cr);
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * M_PI / 4;
-        strokeLine(p, w * 0.15, h * 0.52, w * 0.15 + std::cos(a) * w * 0.065, h * 0.52 + std::sin(a) * h * 0.33,
-                   std::max(1.0, l * 0.6), hex(0x8a9098));
-    }
-    oval(cr, w * 0.15, h * 0.52, w * 0.02, h * 0.08);
-    fillStroke(p, hex(0xd8dce0), kInk, std::max(1.0, l * 0.5));
-}
-
 // Things the plutonium zombies and a boss carry: a banjo, a boombox, a pizza
 // in its box, a drinking straw and a hang glider's wing.
 void drawCarriedProp(const Pen& p, const Words& w) {

@@ -37,12 +37,14 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"carried", paintCarried},                   // Props.cpp
         {"castle", paintCastle},                     // Props.cpp
         {"catchsize", paintCatchsize},               // Items.cpp
+        {"chain", paintChain},                       // HangingLoads.cpp
         {"checkbox", paintCheckbox},                 // Interface.cpp
         {"clam", paintClam},                         // Props.cpp
         {"closemark", paintCloseMark},               // Items.cpp
         {"clothes", paintClothes},                   // Characters.cpp
         {"cloud", paintCloud},                       // Scenery.cpp
         {"coin", paintCoin},                         // Items.cpp
+        {"container", paintContainer},               // HangingLoads.cpp
         {"coral", paintCoral},                       // Props.cpp
         {"cranemast", paintCranemast},               // Buildings.cpp
         {"cranetop", paintCranetop},                 // CitySkyline.cpp
@@ -88,6 +90,7 @@ const std::vector<RecipeEntry>& recipeTable() {
         {"hatch", paintHatch},                       // SnowAndCity.cpp
         {"hazyrange", paintHazyrange},               // Ranges.cpp
         {"head", paintHead, finishHead},             // Characters.cpp
+        {"hookball", paintHookball},                 // HangingLoads.cpp
         {"hunterantenna", paintHunterantenna},       // Characters.cpp
         {"hunterarm", paintHunterarm},               // Characters.cpp
         {"hunterbackarm", paintHunterbackarm},       // Characters.cpp

@@ -1148,25 +1148,7 @@ void drawSnowProp(const Pen& p, const Words& w) {
         return;
     }
     // a wooden wagon on spoked wheels, laden with snow
-    const Col wood = hex(0x9a6a3a);
-    for (double x : {0.24, 0.76}) {
-        const double r = H * 0.2, cy = H - r - l;
-        oval(cr, W * x, cy, r, r);
-        setCol(cr, hex(0x5a3a1a));
-        cairo_set_line_width(cr, 4 * u);
-        cairo_stroke(cr);
-        for (int i = 0; i < 6; ++i) {
-            const double a = i * M_PI / 3;
-            strokeLine(p, W * x, cy, W * x + std::cos(a) * r, cy + std::sin(a) * r, 2 * u, hex(0x5a3a1a));
-        }
-    }
-    rrect(cr, W * 0.06, H * 0.32, W * 0.88, H * 0.32, u * 3);
-    inked(p, wood);
-    for (double y : {0.42, 0.53})
-        strokeLine(p, W * 0.07, H * y, W * 0.93, H * y, std::max(1.0, u * 1.5), dark(wood, 0.6));
-    for (double x : {0.1, 0.5, 0.9}) strokeLine(p, W * x, H * 0.32, W * x, H * 0.64, 3 * u, dark(wood, 0.7));
-    strokeLine(p, l, H * 0.55, W * 0.06, H * 0.5, 3 * u, dark(wood, 0.6));
-    cap(W * 0.05, W * 0.95, H * 0.34, H * 0.2);
+    drawSnowWagon(p);
 }
 
 // The city's potted plants on the roofs. The game stands the pot's frame

@@ -1,7 +1,7 @@
 // The skis and the ski pole the snow's levels stick upright in the snow,
 // which sway on their spring when the hunter knocks them: each stands
-// straight up its frame, its foot in a clump of snow that joins the heap
-// drawn under it. Drawn with the branch's leaves they read as a small pine
+// straight up its frame, a ski's foot in a clump of snow that joins the heap
+// drawn under it, the pole's foot ending inside the heap. Drawn with the branch's leaves they read as a small pine
 // leaning over in the snow.
 //
 // The manifest's "piece" says what a frame shows: 0 the heap at the foot,
@@ -54,25 +54,69 @@ void drawSki(const Pen& p, bool behind) {
     snowClump(p, 9 * u);
 }
 
-// A ski pole: a thin steel shaft, its grip and strap at the top and its
-// basket a little over the snow it is pushed into.
+// A ski pole pushed into the heap: a painted shaft with a white band, its
+// rubber grip and strap loop at the top and its basket just over the heap.
+// It turns on its spring about the point a fifth up its frame, inside the
+// heap, and nothing is drawn under that point: the foot stays in the heap
+// as it sways, no stalk of it showing under the heap over the ground.
 void drawPole(const Pen& p) {
     cairo_t* cr = p.cr;
-    const double u = p.u, l = std::max(1.0, 0.9 * u), mid = p.w / 2;
-    strokeLine(p, mid, 6 * u, mid, p.h, std::max(1.0, 1.8 * u), dark(kPoleSteel, 0.5));
-    strokeLine(p, mid, 6 * u, mid, p.h, std::max(1.0, 0.9 * u), kPoleSteel);
-    rrect(cr, mid - 1.6 * u, 1 * u, 3.2 * u, 8 * u, 1.4 * u);
-    fillStroke(p, kSkiBinding, dark(kSkiBinding, 0.5), l);
-    const double basket = p.h - 15 * u;
-    oval(cr, mid, basket, std::min(2.6 * u, p.w / 2 - l), 1 * u);
-    fillStroke(p, kSkiBinding, dark(kSkiBinding, 0.5), l);
-    snowClump(p, 12 * u);
+    const double u = p.u, l = std::max(1.0, 0.8 * u), mid = p.w / 2;
+    const double pivot = p.h * 0.8, foot = pivot - 0.5 * u, gripEnd = 11 * u;
+    const Col paint = hex(0x2f6fc0);
+    // the strap's loop off the grip's top
+    cairo_new_path(cr);
+    cairo_move_to(cr, mid, 2.5 * u);
+    cairo_curve_to(cr, mid - p.w * 0.5, 4 * u, mid - p.w * 0.5, 14 * u, mid - 0.8 * u, 13 * u);
+    strokeEdged(cr, kInk, 2.2 * u, hex(0xd23a30), 1.1 * u);
+    // the shaft: steel at its foot, painted above with a white band
+    strokeLine(p, mid, gripEnd, mid, foot, std::max(1.0, 2.4 * u), dark(kPoleSteel, 0.4));
+    strokeLine(p, mid, gripEnd, mid, p.h * 0.55, std::max(1.0, 1.4 * u), paint);
+    strokeLine(p, mid - 0.3 * u, gripEnd, mid - 0.3 * u, p.h * 0.55, std::max(1.0, 0.5 * u), light(paint, 0.5));
+    strokeLine(p, mid, p.h * 0.3, mid, p.h * 0.36, std::max(1.0, 1.4 * u), kSnowLit);
+    strokeLine(p, mid, p.h * 0.55, mid, foot, std::max(1.0, 1.2 * u), kPoleSteel);
+    // the grip, ridged
+    rrect(cr, mid - 1.8 * u, 1 * u, 3.6 * u, gripEnd, 1.5 * u);
+    fillStroke(p, kSkiBinding, dark(kSkiBinding, 0.4), l);
+    for (int i = 1; i < 4; ++i)
+        strokeLine(p, mid - 1.4 * u, (1 + 2.6 * i) * u, mid + 1.4 * u, (1 + 2.6 * i) * u, std::max(1.0, 0.5 * u),
+                   light(kSkiBinding, 0.35));
+    // the basket, a ring round the shaft a little over the heap
+    const double basket = pivot - 9 * u;
+    oval(cr, mid, basket, std::min(3.6 * u, p.w / 2 - l), 1.2 * u);
+    cairo_set_line_width(cr, std::max(1.0, 1.1 * u));
+    setCol(cr, kSkiBinding);
+    cairo_stroke(cr);
 }
 
-// The heap the skis or the pole stand in: a drift of snow as wide as the
-// frame, lying over the ground's snow to just under the frame's foot.
+// The heap the skis or the pole stand in: a low drift of snow as wide as
+// the frame, in lumps lit on top and blue under them, lying over the
+// ground's snow to just under the frame's foot, with clods thrown round it.
 void drawSkiHeap(const Pen& p) {
-    snowClump(p, p.h - 1.5 * p.u);
+    cairo_t* cr = p.cr;
+    const double u = p.u, l = std::max(1.0, 0.9 * u), foot = p.h - 0.5 * l, tall = p.h - 1.5 * u;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0.5 * l, foot);
+    const double lumps[][2] = {{0.18, 0.55}, {0.38, 0.95}, {0.6, 1.0}, {0.8, 0.7}};
+    double x = 0.5 * l;
+    for (const auto& k : lumps) {
+        const double nx = p.w * k[0] + p.w * 0.1, top = foot - tall * k[1];
+        cairo_curve_to(cr, x + (nx - x) * 0.15, top, x + (nx - x) * 0.7, top, nx, top + tall * 0.18);
+        x = nx;
+    }
+    cairo_curve_to(cr, x + (p.w - x) * 0.4, foot - tall * 0.5, p.w - 1.5 * l, foot - tall * 0.15, p.w - 0.5 * l, foot);
+    cairo_close_path(cr);
+    vgradStops(cr, foot - tall, foot, {{0, kSnowLit}, {0.55, hex(0xe4ecf8)}, {1, kSnowShade}});
+    cairo_fill_preserve(cr);
+    setCol(cr, kSnowEdge);
+    cairo_set_line_width(cr, l);
+    cairo_stroke(cr);
+    // the lumps' shadows where one meets the next
+    for (const auto& k : lumps) {
+        oval(cr, p.w * k[0] + p.w * 0.1, foot - tall * 0.35, std::max(1.0, 1.4 * u), tall * 0.25);
+        setCol(cr, alpha(kSnowShade, 0.85));
+        cairo_fill(cr);
+    }
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace gx::test {
 namespace {
@@ -195,6 +197,39 @@ TEST_F(CustomObstacleTest, TheContainerSwingsOnTwoRigidLinksUnderAStillBall) {
     frame();
     EXPECT_NEAR(obstacle->_boxPicture->getRotation(), obstacle->_boxBody->GetAngle() * -57.29578f, 1e-3f);
     EXPECT_FLOAT_EQ(obstacle->_boxFront->getRotation(), obstacle->_boxPicture->getRotation());
+}
+
+// The container hangs from the crane on one line that the eye follows with
+// no gap: each chain link meets the next, the lowest link holds the hook
+// ball's top, and the ball's foot reaches into the top of the container's
+// picture, where the spreader it holds lies.
+TEST_F(CustomObstacleTest, TheChainTheHookBallAndTheContainerMeetEndToEnd) {
+    auto obstacle = make(3, Vec2(0, 300));
+    ASSERT_NE(obstacle, nullptr);
+    frame();
+    const auto onScreen = [](const Node* node) {
+        const Size size = node->getContentSize();
+        return RectApplyAffineTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform());
+    };
+    ASSERT_NE(obstacle->_mainPicture, nullptr);
+    const Rect ball = onScreen(obstacle->_mainPicture.get());
+    ASSERT_GT(ball.size.height, 0);
+    std::vector<Rect> links;
+    for (Node* child : obstacle->getChildren())
+        if (child != obstacle->_mainPicture.get() && child->isVisible() && child->getContentSize().height > 100)
+            links.push_back(onScreen(child));
+    ASSERT_EQ(links.size(), 10u) << "the chain's links";
+    std::sort(links.begin(), links.end(), [](const Rect& a, const Rect& b) { return a.getMinY() < b.getMinY(); });
+    EXPECT_LE(links.front().getMinY(), ball.getMaxY() + 0.5f) << "a gap between the ball and the chain";
+    EXPECT_GE(links.front().getMinY(), ball.getMaxY() - 8) << "the chain's foot sinks into the ball";
+    for (size_t i = 1; i < links.size(); ++i)
+        EXPECT_LE(links[i].getMinY(), links[i - 1].getMaxY() + 0.5f) << "a gap over link " << i - 1;
+    for (const Rect& link : links) EXPECT_NEAR(link.getMidX(), ball.getMidX(), 0.5f);
+    ASSERT_NE(obstacle->_boxPicture, nullptr);
+    const Rect box = onScreen(obstacle->_boxPicture.get());
+    EXPECT_LE(ball.getMinY(), box.getMaxY()) << "the ball hangs clear over the container's spreader";
+    EXPECT_GE(ball.getMinY(), box.getMaxY() - 20) << "the ball sinks into the container";
+    EXPECT_NEAR(box.getMidX(), ball.getMidX(), 0.5f);
 }
 
 TEST_F(CustomObstacleTest, AnUnknownKindIsAnEmptyObstacleWithABodyAndNoHull) {
