@@ -7342,6 +7342,59 @@ TEST_F(LevelGroundLooks, TheSnowsLayeredGroundRunsOnIntoItsCliffsFaces) {
     EXPECT_GE(faces, 8) << "too few cliffs in sight";
 }
 
+// Raised ground that stands on lower ground ends as a cliff does: its
+// layers run on into a face, not down a ruler-straight line to the ground
+// beside it with the sky showing past it. Level 189 lays one such ledge,
+// its fill from x 0 over 500 points at height 100 on the floor, and opens
+// with it in sight (at 1136x640 and at 1024x768, seed 3; the ends in sight
+// checked). On the rows from 20 to 90 points under the ledge's line (its
+// foot lies 100 under it), the colour 3 points inside the ledge's end and 3
+// points out past it differ by 45 or less (as the sum of the red, green and
+// blue differences) on nine rows in ten. Cut straight, the rock stood
+// against the pale sky on every row.
+TEST_F(LevelGroundLooks, ARaisedLedgeEndsInAFaceNotAStraightCut) {
+    struct End {
+        float x, out;
+    };
+    const End ends[] = {{0, -1}, {500, 1}};
+    int seen = 0;
+    bool first = true;
+    for (const Shot& c : {Shot{189, 1136, 640}, Shot{189, 1024, 768}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first, "3"));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Node* space = snow->_groundLayer.get();
+        const float line = 100 + Catch_snow::kGroundLift;
+        for (const End& end : ends) {
+            int rows = 0, apart = 0, worst = 0;
+            for (float depth = 20; depth <= 90; depth += 1) {
+                const Vec2 in = pixelOf(space, Vec2(end.x - end.out * 3, line - depth));
+                const Vec2 on = pixelOf(space, Vec2(end.x + end.out * 3, line - depth));
+                const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
+                const int y = static_cast<int>(std::lround(in.y));
+                if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
+                const unsigned char* a = pixelIn(rgba, width, xi, y);
+                const unsigned char* b = pixelIn(rgba, width, xo, y);
+                const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                ++rows;
+                worst = std::max(worst, distance);
+                if (distance > 45) ++apart;
+            }
+            if (rows < 50) continue;
+            ++seen;
+            EXPECT_LE(apart * 10, rows) << "the ledge's end at x " << end.x << ": the ground and what lies past it"
+                                        << " differ on " << apart << " of " << rows << " rows (by up to " << worst
+                                        << ")";
+        }
+        keepForALook("ledge_faces_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(seen, 2) << "too few of the ledge's ends in sight";
+}
+
 TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSky) {
     // every snow level of the catalogue whose layout drops into a chasm
     const int levels[] = {93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
