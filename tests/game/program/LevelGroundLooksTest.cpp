@@ -7351,7 +7351,9 @@ TEST_F(LevelGroundLooks, TheSnowsLayeredGroundRunsOnIntoItsCliffsFaces) {
 // foot lies 100 under it), the colour 3 points inside the ledge's end and 3
 // points out past it differ by 45 or less (as the sum of the red, green and
 // blue differences) on nine rows in ten. Cut straight, the rock stood
-// against the pale sky on every row.
+// against the pale sky on every row. A pebble the strip scatters over its
+// ground may lie across the end, on the face as on the ledge; the rows it
+// covers at either point are no layer's and are left out.
 TEST_F(LevelGroundLooks, ARaisedLedgeEndsInAFaceNotAStraightCut) {
     struct End {
         float x, out;
@@ -7369,11 +7371,23 @@ TEST_F(LevelGroundLooks, ARaisedLedgeEndsInAFaceNotAStraightCut) {
         ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
         const Node* space = snow->_groundLayer.get();
         const float line = 100 + Catch_snow::kGroundLift;
+        std::vector<Rect> pebbles;
+        for (int n = 1; n <= 5; ++n)
+            for (const Sprite* ball : spritesShowing(space, "snow_ground_detail_ball_" + std::to_string(n) + ".png"))
+                if (ball->getParent() == space) pebbles.push_back(ball->getBoundingBox());
+        const auto onAPebble = [&](const Vec2& at) {
+            return std::any_of(pebbles.begin(), pebbles.end(), [&](const Rect& r) {
+                return at.x >= r.getMinX() - 1 && at.x <= r.getMaxX() + 1 && at.y >= r.getMinY() - 1 &&
+                       at.y <= r.getMaxY() + 1;
+            });
+        };
         for (const End& end : ends) {
             int rows = 0, apart = 0, worst = 0;
             for (float depth = 20; depth <= 90; depth += 1) {
-                const Vec2 in = pixelOf(space, Vec2(end.x - end.out * 3, line - depth));
-                const Vec2 on = pixelOf(space, Vec2(end.x + end.out * 3, line - depth));
+                const Vec2 inside(end.x - end.out * 3, line - depth), outside(end.x + end.out * 3, line - depth);
+                if (onAPebble(inside) || onAPebble(outside)) continue;
+                const Vec2 in = pixelOf(space, inside);
+                const Vec2 on = pixelOf(space, outside);
                 const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
                 const int y = static_cast<int>(std::lround(in.y));
                 if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
