@@ -7413,7 +7413,7 @@ TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSk
     // every snow level of the catalogue whose layout drops into a chasm
     const int levels[] = {93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
                           108, 109, 110, 111, 112, 113, 114, 115, 117, 187, 190, 191, 192, 193};
-    int drops = 0;
+    int drops = 0, walls = 0;
     bool first = true;
     for (const int number : levels) {
         SCOPED_TRACE("level " + std::to_string(number));
@@ -7464,10 +7464,52 @@ TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSk
             EXPECT_EQ(lit, 0) << "the drop from x " << left << " to " << right << ": " << lit << " of " << rows
                               << " rows from 60 to 200 points under its lips are lit (brightness up to " << brightest
                               << "), the sky showing under the ground";
+            // The far wall's rock shows no straight band across the drop:
+            // its beds wave, so from one row to the next the colour steps
+            // (by more than 24, as the sum of the red, green and blue
+            // differences) on a part of the columns only, never on nine in
+            // ten of them across the open drop (between the cliffs' rims,
+            // 100 pixels or more of it in sight; the beds' waves are long),
+            // from 20 points under its lips down to the
+            // window's foot (above the bushes that stand in front at the
+            // level's foot). Rows of rock tiles stood on one another met in
+            // a ruler-straight line there.
+            float bushTop = 1e9f;
+            for (const Sprite* bush : spritesShowing(director->getRunningScene(), "snow_cliff_bushes.png")) {
+                const Rect box = bush->getBoundingBox();
+                bushTop = std::min(bushTop, pixelOf(bush->getParent(), Vec2(box.getMidX(), box.getMaxY())).y);
+            }
+            int bands = 0, bandAt = 0, judgedRows = 0;
+            for (float depth = 20; depth <= 600; depth += 1) {
+                const Vec2 a = pixelOf(space, Vec2(left + 71, lips - depth));
+                const Vec2 b = pixelOf(space, Vec2(right - 71, lips - depth));
+                const int y = static_cast<int>(std::lround(a.y));
+                if (y >= bushTop) break;
+                const int x0 = std::max(0, static_cast<int>(std::lround(a.x)));
+                const int x1 = std::min(width - 1, static_cast<int>(std::lround(b.x)));
+                if (y < 1 || y >= height || x1 - x0 < 100) continue;
+                ++judgedRows;
+                int columns = 0, steps = 0;
+                for (int x = x0; x <= x1; ++x) {
+                    const unsigned char* p = pixelIn(rgba, width, x, y);
+                    const unsigned char* q = pixelIn(rgba, width, x, y - 1);
+                    ++columns;
+                    steps += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+                }
+                if (steps * 10 >= columns * 9) {
+                    ++bands;
+                    bandAt = static_cast<int>(depth);
+                }
+            }
+            EXPECT_EQ(bands, 0) << "the drop from x " << left << " to " << right << ": its wall's colour changes along"
+                                << " a straight line across it on " << bands << " rows (the last " << bandAt
+                                << " points under its lips)";
+            if (judgedRows >= 150) ++walls;
         }
         keepForALook("snow_drop_" + std::to_string(number), rgba, width, height);
     }
     EXPECT_GE(drops, 5) << "too few drops in sight";
+    EXPECT_GE(walls, 5) << "too few walls seen 150 rows down";
 }
 
 } // namespace
