@@ -7413,7 +7413,7 @@ TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSk
     // every snow level of the catalogue whose layout drops into a chasm
     const int levels[] = {93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
                           108, 109, 110, 111, 112, 113, 114, 115, 117, 187, 190, 191, 192, 193};
-    int drops = 0, walls = 0;
+    int drops = 0, walls = 0, sides = 0;
     bool first = true;
     for (const int number : levels) {
         SCOPED_TRACE("level " + std::to_string(number));
@@ -7505,11 +7505,61 @@ TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSk
                                 << " a straight line across it on " << bands << " rows (the last " << bandAt
                                 << " points under its lips)";
             if (judgedRows >= 150) ++walls;
+            // Each side of the drop is the broken rock of a cliff's face, not
+            // a ruler's line: on the rows from 10 to 280 points under its
+            // lips (above the bushes, in the window), the face's edge is the
+            // steepest rise of brightness within 2 points walking from 85 to
+            // 6 points out from its cut (from the far wall onto the face);
+            // over no 30 points of rows running does it keep within a point
+            // of one column. The face stood upright from under its rim over
+            // some 45 points, then fell in one smooth line.
+            const float perPoint =
+                (pixelOf(space, Vec2(left + 100, lips)).x - pixelOf(space, Vec2(left, lips)).x) / 100;
+            const auto bright = [&](int x, int y) {
+                return brightnessOf(pixelIn(rgba, width, std::clamp(x, 0, width - 1), y));
+            };
+            for (const auto& [cut, out] : {std::pair<float, int>(left, 1), std::pair<float, int>(right, -1)}) {
+                const int c = static_cast<int>(std::lround(pixelOf(space, Vec2(cut, lips)).x));
+                const int near = c + out * static_cast<int>(std::lround(6 * perPoint));
+                const int far = c + out * static_cast<int>(std::lround(85 * perPoint));
+                if (std::min(near, far) < 0 || std::max(near, far) >= width) continue;
+                const int two = std::max(1, static_cast<int>(std::lround(2 * perPoint)));
+                int rows = 0, longest = 0, run = 0, column = -1, at = -1;
+                for (float depth = 10; depth <= 280; depth += 1 / perPoint) {
+                    const int y = static_cast<int>(std::lround(pixelOf(space, Vec2(cut, lips - depth)).y));
+                    if (y < 0 || y >= height || y >= bushTop) break;
+                    ++rows;
+                    double steepest = -1e9;
+                    int edge = far;
+                    for (int x = far; x != near; x -= out) {
+                        const double rise = bright(x - out * two, y) - bright(x, y);
+                        if (rise > steepest) {
+                            steepest = rise;
+                            edge = x;
+                        }
+                    }
+                    if (column >= 0 && std::abs(edge - column) <= perPoint) {
+                        ++run;
+                    } else {
+                        column = edge;
+                        run = 1;
+                    }
+                    if (run > longest) {
+                        longest = run;
+                        at = static_cast<int>(depth);
+                    }
+                }
+                if (rows < 30 * perPoint) continue;
+                ++sides;
+                EXPECT_LT(longest, 30 * perPoint) << "the drop's side at x " << cut << " runs straight down over "
+                                                  << longest << " rows, to " << at << " points under its lips";
+            }
         }
         keepForALook("snow_drop_" + std::to_string(number), rgba, width, height);
     }
     EXPECT_GE(drops, 5) << "too few drops in sight";
     EXPECT_GE(walls, 5) << "too few walls seen 150 rows down";
+    EXPECT_GE(sides, 8) << "too few sides of drops in sight";
 }
 
 } // namespace

@@ -690,18 +690,20 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
         // carries the wall on as it stands there)
         const double foot = p.h / u - 8;
         for (int i = 0; y < foot; ++i) {
-            // (alternately shallow and deep, so each facet turns; the wall
-            // keeps 10 points)
-            const double bite = std::min((i % 2 ? 4.5 : 1) + 4 * rnd(seed, 510 + i), curveAt(y) - 10);
+            // (alternately shallow and deep, each facet leaning out or in
+            // against the curve, so none stands upright for long; the wall
+            // keeps 9 points)
+            const double deep = std::min(6 + 3 * rnd(seed, 510 + i), curveAt(y) - 9);
+            const double bite = i % 2 ? deep : 0.5 + 2 * rnd(seed, 510 + i);
             edge.emplace_back((curveAt(y) - bite) * u, y * u);
-            if (rnd(seed, 560 + i) < 0.3) {
+            if (curveAt(y) > 30 && rnd(seed, 560 + i) < 0.3) {
                 // a step: the bed under it has fallen away further in
                 const double drop = 2 + 2 * rnd(seed, 610 + i);
                 const double in = 4 + 5 * rnd(seed, 660 + i);
                 edge.emplace_back(std::max(10.0, curveAt(y + drop) - bite - in) * u, (y + drop) * u);
                 y += drop;
             }
-            y += 7 + 11 * rnd(seed, 710 + i);
+            y += 6 + 8 * rnd(seed, 710 + i);
         }
         edge.emplace_back(18 * u, p.h);
     }
