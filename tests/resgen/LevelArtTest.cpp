@@ -361,24 +361,31 @@ TEST_F(LevelArt, ABeachCliffsFaceStandsUprightDownToItsFoot) {
         << ")";
 }
 
-// The beach's cliff is sand: its face's edge is crumbled, small bites broken
-// out of it, not one smooth curve cut as with a knife. Down the face's
-// falling part (rows 62 to 270), the edge is taken to a part of a pixel (the
-// last opaque column and the cover of the one beyond it); over rows three
-// apart it bends (its second difference) by a pixel or more on 8 or more
-// rows. A smooth curve bends by a tenth of a pixel there.
-TEST_F(LevelArt, ABeachCliffsFaceEdgeIsCrumbled) {
-    const SheetFrame face = sheetFrame("level_assets_beach", "beach_ground_cliff_1.png");
-    ASSERT_TRUE(face.ok);
-    ASSERT_GT(face.h, 280);
-    const auto edgeAt = [&](int y) {
-        for (int x = face.w - 1; x >= 0; --x)
-            if (face.at(x, y)[3] >= 250) return x + 1 + (x + 1 < face.w ? face.at(x + 1, y)[3] / 255.0 : 0.0);
-        return 0.0;
-    };
-    int bends = 0;
-    for (int y = 62; y <= 270; ++y) bends += std::fabs(edgeAt(y - 3) + edgeAt(y + 3) - 2 * edgeAt(y)) >= 1.0;
-    EXPECT_GE(bends, 8) << "the face's edge bends by a pixel on only " << bends << " rows";
+// A cliff's face edge is broken, not one smooth curve cut as with a knife:
+// the beach's sand crumbled in small bites, the snow's rock broken in facets
+// at many angles with steps where a bed stands out over a fallen one. Down
+// the face's falling part (rows 62 to 270), the edge is taken to a part of a
+// pixel (the last opaque column and the cover of the one beyond it); over
+// rows three apart it bends (its second difference) by a pixel or more on 8
+// or more rows. A smooth curve bends by a tenth of a pixel there, and the
+// snow's face was one: in the game, with the ground's layers carried into
+// it, it read as ruler-straight sides down a chasm.
+TEST_F(LevelArt, ACliffsFaceEdgeIsBrokenNotOneSmoothCurve) {
+    for (const char* area : {"beach", "snow"}) {
+        SCOPED_TRACE(area);
+        const SheetFrame face =
+            sheetFrame(std::string("level_assets_") + area, std::string(area) + "_ground_cliff_1.png");
+        ASSERT_TRUE(face.ok);
+        ASSERT_GT(face.h, 280);
+        const auto edgeAt = [&](int y) {
+            for (int x = face.w - 1; x >= 0; --x)
+                if (face.at(x, y)[3] >= 250) return x + 1 + (x + 1 < face.w ? face.at(x + 1, y)[3] / 255.0 : 0.0);
+            return 0.0;
+        };
+        int bends = 0;
+        for (int y = 62; y <= 270; ++y) bends += std::fabs(edgeAt(y - 3) + edgeAt(y + 3) - 2 * edgeAt(y)) >= 1.0;
+        EXPECT_GE(bends, 8) << "the face's edge bends by a pixel on only " << bends << " rows";
+    }
 }
 
 // The game hangs a cliff's face from 49.5 points under its frame's top at

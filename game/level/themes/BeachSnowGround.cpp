@@ -914,20 +914,10 @@ cliffFaceSprites(const SlopeGroundLook& look, const gx::Vec2& position, bool fac
     return {face, slice};
 }
 
-} // namespace
-
-void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
-                   bool facing) {
-    CatchLevel& level = *target.level;
-    const float x = position.x;
-    const float y = position.y;
-    level.addActionAreaCliff(position, facing);
-
-    const auto [face, slice] = cliffFaceSprites(look, position, facing);
-    addTo(target.groundLayer, face);
-    addTo(target.groundLayer, slice);
-
-    const gx::Vec2 at(facing ? x + 100 : x - 100, y - 130);
+// The cliff's solid rock: a wall down from its top and the block of its
+// rim, out to 71 points past the cut.
+void addCliffShapes(CatchLevel& level, const gx::Vec2& position, bool facing) {
+    const gx::Vec2 at(facing ? position.x + 100 : position.x - 100, position.y - 130);
     addPointsShape(level,
                    metres({gx::Vec2(-2.5625f, -18.75f), gx::Vec2(-2.5625f, -1.4375f), gx::Vec2(-3.4375f, -1.4375f),
                            gx::Vec2(-3.4375f, -18.75f)}),
@@ -937,6 +927,21 @@ void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look,
                            gx::Vec2(-0.96875f, 4.0625f), gx::Vec2(-3.125f, 4.0625f), gx::Vec2(-3.4375f, 3.75f),
                            gx::Vec2(-3.4375f, -3)}),
                    1, at, gx::Vec2(0, 0), !facing, true);
+}
+
+} // namespace
+
+void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
+                   bool facing) {
+    CatchLevel& level = *target.level;
+    const float x = position.x;
+    level.addActionAreaCliff(position, facing);
+
+    const auto [face, slice] = cliffFaceSprites(look, position, facing);
+    addTo(target.groundLayer, face);
+    addTo(target.groundLayer, slice);
+
+    addCliffShapes(level, position, facing);
 
     if (!facing) return;
     auto bushes = frameSprite(look.cliffBushFrame, gx::Vec2(x + 150, bottomBound(level) - 10), gx::Vec2(0.5f, 0));
@@ -944,9 +949,13 @@ void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look,
     if (bushes && holder) holder->addLevelForegroundChild(bushes, 1);
 }
 
-void carryRockIntoCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
-                        bool facing) {
-    if (look.rockFrame.empty() || !target.backLayer || !target.groundLayer) return;
+namespace {
+
+// The rock beside a cut mirrored into the face's picture there, cut to it
+// (null where there is none).
+gx::ClippingNode* rockInFace(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
+                             bool facing) {
+    if (look.rockFrame.empty() || !target.backLayer || !target.groundLayer) return nullptr;
     const float cut = position.x;
     // The rock's pieces that end at the cut, from the ground's side: the
     // face shows them mirrored about the cut, so each layer meets its own
@@ -974,10 +983,10 @@ void carryRockIntoCliff(const SlopeGroundTarget& target, const SlopeGroundLook& 
     // picture, up to its surface, over the rest
     for (const gx::Node* child : target.groundLayer->getChildren())
         if (child->getName() == "rock over block") gather(child);
-    if (ending.empty()) return;
+    if (ending.empty()) return nullptr;
     auto* stencil = gx::Node::create();
     auto* clip = stencil ? gx::ClippingNode::create(stencil) : nullptr;
-    if (!clip) return;
+    if (!clip) return nullptr;
     const auto [face, slice] = cliffFaceSprites(look, position, facing);
     addTo(stencil, face);
     addTo(stencil, slice);
@@ -1000,7 +1009,83 @@ void carryRockIntoCliff(const SlopeGroundTarget& target, const SlopeGroundLook& 
         addTo(clip, mirrored);
     }
     clip->setName("rock in cliff face");
-    target.groundLayer->addChild(clip);
+    return clip;
+}
+
+} // namespace
+
+void carryRockIntoCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
+                        bool facing) {
+    if (auto* clip = rockInFace(target, look, position, facing)) target.groundLayer->addChild(clip);
+}
+
+namespace {
+
+// The height of a piece's surface at x, taken straight from end to end.
+float surfaceAt(const GroundPiece& piece, float x) {
+    const float span = piece.right - piece.left;
+    if (span <= 0) return std::max(piece.leftHeight, piece.rightHeight);
+    return piece.leftHeight + (piece.rightHeight - piece.leftHeight) * (x - piece.left) / span;
+}
+
+} // namespace
+
+std::vector<LedgeEnd> ledgeEnds(const std::vector<GroundPiece>& pieces,
+                                const std::vector<std::pair<gx::Vec2, bool>>& cliffs) {
+    std::vector<LedgeEnd> ends;
+    const auto check = [&](size_t index, float x, float height, bool facing) {
+        for (const auto& [at, ignored] : cliffs)
+            if (std::abs(at.x - x) < 1) return;
+        // the ground just past the end: the highest surface of another piece
+        // there, or of one that meets this end at its own end
+        const float past = facing ? x + 1 : x - 1;
+        bool lower = false;
+        float low = 0;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            if (k == index) continue;
+            const GroundPiece& other = pieces[k];
+            const float meets = facing ? other.left : other.right;
+            const float meetsHeight = facing ? other.leftHeight : other.rightHeight;
+            if (std::abs(meets - x) < 1 && meetsHeight >= height - 1) return;
+            if (past <= other.left || past >= other.right) continue;
+            const float there = surfaceAt(other, past);
+            if (there >= height - 1) return;
+            if (!lower || there > low) low = there;
+            lower = true;
+        }
+        if (lower) ends.push_back({gx::Vec2(x, height), facing, low});
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const GroundPiece& piece = pieces[i];
+        check(i, piece.left, piece.leftHeight, false);
+        check(i, piece.right, piece.rightHeight, true);
+    }
+    return ends;
+}
+
+void addLedgeFace(const SlopeGroundTarget& target, const SlopeGroundLook& look, const LedgeEnd& end) {
+    if (!target.groundLayer) return;
+    // The face is cut off at the lower ground's line: a rectangle over the
+    // face's whole reach down to it.
+    const float foot = end.low + look.lift;
+    auto box = frameSprite(look.colourFrame, gx::Vec2(end.position.x - 400, foot), gx::Vec2(0, 0));
+    if (!box) return;
+    box->setScaleX(8);
+    box->setScaleY((end.position.y + 400 - foot) / 100);
+    auto* stencil = gx::Node::create();
+    auto* clip = stencil ? gx::ClippingNode::create(stencil) : nullptr;
+    if (!clip) return;
+    addTo(stencil, box);
+    clip->setAlphaThreshold(0.5f);
+    const auto [face, slice] = cliffFaceSprites(look, end.position, end.facing);
+    addTo(clip, face);
+    addTo(clip, slice);
+    if (auto* rock = rockInFace(target, look, end.position, end.facing)) clip->addChild(rock);
+    clip->setName("ledge face");
+    // (under the strips, so the lower ground's runs on over the face's foot
+    // and the ledge's own over the face's rim)
+    target.groundLayer->addChild(clip, -1);
+    addCliffShapes(*target.level, end.position, end.facing);
 }
 
 } // namespace theme

@@ -204,6 +204,33 @@ void addSlopeCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look,
 void carryRockIntoCliff(const SlopeGroundTarget& target, const SlopeGroundLook& look, const gx::Vec2& position,
                         bool facing);
 
+// A piece of ground as the layout laid it: its ends' x and the height of its
+// surface at each (a fill's the same at both, a block's rising or falling).
+struct GroundPiece {
+    float left = 0;
+    float right = 0;
+    float leftHeight = 0;
+    float rightHeight = 0;
+};
+// Where raised ground ends over lower ground beside it that no piece, and
+// no cliff, meets at its height: the end's x and height, whether the lower
+// ground lies to its right (facing true) and the lower ground's height
+// there. A drop into no ground at all is no ledge.
+struct LedgeEnd {
+    gx::Vec2 position;
+    bool facing = true;
+    float low = 0;
+};
+std::vector<LedgeEnd> ledgeEnds(const std::vector<GroundPiece>& pieces,
+                                const std::vector<std::pair<gx::Vec2, bool>>& cliffs);
+// The face a cliff shows, with the rock beside it carried on into it, at the
+// end of raised ground that stands on lower ground, cut off at the lower
+// ground's line (whose strip runs on over its foot), and the cliff's solid
+// rock under it, so that a raised piece ends as a cliff does and not in a
+// straight line down to the ground beside it. Laid once all the level's
+// rock is joined.
+void addLedgeFace(const SlopeGroundTarget& target, const SlopeGroundLook& look, const LedgeEnd& end);
+
 // The polygons of a block fitted to a surface that rises from the block's
 // lower left corner to its upper right: a top polygon of `topCount` corners
 // (6 to 8) over the right part, and `lowerCounts` lower left polygons (5 or

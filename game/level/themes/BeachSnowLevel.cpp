@@ -110,10 +110,19 @@ void BeachSnowLevel::breakShoresAt(float from, float to) {
 void BeachSnowLevel::addGroundBlockWithId(int id, const gx::Vec2& position, bool mirrored) {
     CatchLevel::addGroundBlockWithId(id, position, mirrored);
     theme::addSlopeBlock(groundTarget(), groundLook(), id, position, mirrored);
+    const auto& blocks = groundLook().blocks;
+    const auto found = blocks.find(id);
+    if (found == blocks.end()) return;
+    // (a block rises from its lower left corner to its upper right; a
+    // mirrored one falls)
+    const float high = position.y + found->second.height;
+    _groundPieces.push_back(
+        {position.x, position.x + found->second.width, mirrored ? high : position.y, mirrored ? position.y : high});
 }
 
 void BeachSnowLevel::addGroundFill(const gx::Vec2& position, float width) {
     theme::addSlopeFill(groundTarget(), groundLook(), position, width);
+    _groundPieces.push_back({position.x, position.x + width, position.y, position.y});
 }
 
 void BeachSnowLevel::addCliff(const gx::Vec2& position, bool facing) {
@@ -250,6 +259,8 @@ void BeachSnowLevel::addLayoutForLevel(int levelNumber) {
         }
     });
     for (const auto& [at, facing] : _cliffs) theme::carryRockIntoCliff(groundTarget(), groundLook(), at, facing);
+    for (const theme::LedgeEnd& end : theme::ledgeEnds(_groundPieces, _cliffs))
+        theme::addLedgeFace(groundTarget(), groundLook(), end);
     for (size_t i = 1; i < _cliffs.size(); ++i) {
         const auto& [from, opens] = _cliffs[i - 1];
         const auto& [to, closes] = _cliffs[i];

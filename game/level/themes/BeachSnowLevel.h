@@ -267,4 +267,7 @@ private:
     // The cliffs laid so far (where, and whether facing right), whose faces
     // take on the rock beside them once all of it is laid.
     std::vector<std::pair<gx::Vec2, bool>> _cliffs;
+    // The fills and blocks laid so far, whose ends that stand over lower
+    // ground with nothing to meet them take a cliff's face.
+    std::vector<theme::GroundPiece> _groundPieces;
 };

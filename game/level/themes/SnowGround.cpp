@@ -93,12 +93,21 @@ void Catch_snow::layChasmDepth(float left, float right, float lips) {
     outline->drawSolidPoly(span, 4, gx::Color4F(1, 1, 1, 1));
     wall->setName("chasm wall");
     _backLayer->addChild(wall);
-    for (float y = top; y > top - kChasmWallDepth; y -= kChasmTile)
+    // A rock tile's top and foot do not join: one row stood on another met
+    // its foot's dark rock with the next one's soil in a straight line
+    // across the whole drop. Every second row is laid upside down, so each
+    // row meets the one over it in the same beds mirrored, foot to foot or
+    // wavy top to wavy top.
+    bool upsideDown = false;
+    for (float y = top; y > top - kChasmWallDepth; y -= kChasmTile, upsideDown = !upsideDown)
         for (float x = left; x < right; x += kChasmTile) {
             const auto pick = static_cast<size_t>(theme::scrambleAt(x + 7 * y, 41) * static_cast<float>(frames.size()));
-            auto tile = theme::frameSprite(frames[std::min(pick, frames.size() - 1)], gx::Vec2(x, y), gx::Vec2(0, 1));
+            auto tile = theme::frameSprite(frames[std::min(pick, frames.size() - 1)], gx::Vec2(x, y - kChasmTile / 2),
+                                           gx::Vec2(0, 0.5f));
             if (!tile || !(tile->getContentSize().width > 0)) continue;
-            tile->setScale(kChasmTile / tile->getContentSize().width);
+            const float scale = kChasmTile / tile->getContentSize().width;
+            tile->setScale(scale);
+            if (upsideDown) tile->setScaleY(-scale);
             tile->setColor(dim);
             theme::addTo(wall, tile);
         }

@@ -7342,11 +7342,78 @@ TEST_F(LevelGroundLooks, TheSnowsLayeredGroundRunsOnIntoItsCliffsFaces) {
     EXPECT_GE(faces, 8) << "too few cliffs in sight";
 }
 
+// Raised ground that stands on lower ground ends as a cliff does: its
+// layers run on into a face, not down a ruler-straight line to the ground
+// beside it with the sky showing past it. Level 189 lays one such ledge,
+// its fill from x 0 over 500 points at height 100 on the floor, and opens
+// with it in sight (at 1136x640 and at 1024x768, seed 3; the ends in sight
+// checked). On the rows from 20 to 90 points under the ledge's line (its
+// foot lies 100 under it), the colour 3 points inside the ledge's end and 3
+// points out past it differ by 45 or less (as the sum of the red, green and
+// blue differences) on nine rows in ten. Cut straight, the rock stood
+// against the pale sky on every row. A pebble the strip scatters over its
+// ground may lie across the end, on the face as on the ledge; the rows it
+// covers at either point are no layer's and are left out.
+TEST_F(LevelGroundLooks, ARaisedLedgeEndsInAFaceNotAStraightCut) {
+    struct End {
+        float x, out;
+    };
+    const End ends[] = {{0, -1}, {500, 1}};
+    int seen = 0;
+    bool first = true;
+    for (const Shot& c : {Shot{189, 1136, 640}, Shot{189, 1024, 768}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto* snow = dynamic_cast<Catch_snow*>(openLevel(c.level, c.width, c.height, first, "3"));
+        first = false;
+        ASSERT_NE(snow, nullptr) << "the level did not open as the snow";
+        int width = 0, height = 0;
+        const std::vector<unsigned char> rgba = levelPicture(&width, &height, true);
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+        const Node* space = snow->_groundLayer.get();
+        const float line = 100 + Catch_snow::kGroundLift;
+        std::vector<Rect> pebbles;
+        for (int n = 1; n <= 5; ++n)
+            for (const Sprite* ball : spritesShowing(space, "snow_ground_detail_ball_" + std::to_string(n) + ".png"))
+                if (ball->getParent() == space) pebbles.push_back(ball->getBoundingBox());
+        const auto onAPebble = [&](const Vec2& at) {
+            return std::any_of(pebbles.begin(), pebbles.end(), [&](const Rect& r) {
+                return at.x >= r.getMinX() - 1 && at.x <= r.getMaxX() + 1 && at.y >= r.getMinY() - 1 &&
+                       at.y <= r.getMaxY() + 1;
+            });
+        };
+        for (const End& end : ends) {
+            int rows = 0, apart = 0, worst = 0;
+            for (float depth = 20; depth <= 90; depth += 1) {
+                const Vec2 inside(end.x - end.out * 3, line - depth), outside(end.x + end.out * 3, line - depth);
+                if (onAPebble(inside) || onAPebble(outside)) continue;
+                const Vec2 in = pixelOf(space, inside);
+                const Vec2 on = pixelOf(space, outside);
+                const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
+                const int y = static_cast<int>(std::lround(in.y));
+                if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
+                const unsigned char* a = pixelIn(rgba, width, xi, y);
+                const unsigned char* b = pixelIn(rgba, width, xo, y);
+                const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                ++rows;
+                worst = std::max(worst, distance);
+                if (distance > 45) ++apart;
+            }
+            if (rows < 50) continue;
+            ++seen;
+            EXPECT_LE(apart * 10, rows) << "the ledge's end at x " << end.x << ": the ground and what lies past it"
+                                        << " differ on " << apart << " of " << rows << " rows (by up to " << worst
+                                        << ")";
+        }
+        keepForALook("ledge_faces_" + std::to_string(c.width), rgba, width, height);
+    }
+    EXPECT_GE(seen, 2) << "too few of the ledge's ends in sight";
+}
+
 TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSky) {
     // every snow level of the catalogue whose layout drops into a chasm
     const int levels[] = {93,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107,
                           108, 109, 110, 111, 112, 113, 114, 115, 117, 187, 190, 191, 192, 193};
-    int drops = 0;
+    int drops = 0, walls = 0, sides = 0;
     bool first = true;
     for (const int number : levels) {
         SCOPED_TRACE("level " + std::to_string(number));
@@ -7397,10 +7464,102 @@ TEST_F(LevelGroundLooks, TheSnowsDropBetweenTwoCliffsGoesDownIntoTheDarkNotTheSk
             EXPECT_EQ(lit, 0) << "the drop from x " << left << " to " << right << ": " << lit << " of " << rows
                               << " rows from 60 to 200 points under its lips are lit (brightness up to " << brightest
                               << "), the sky showing under the ground";
+            // The far wall's rock shows no straight band across the drop:
+            // its beds wave, so from one row to the next the colour steps
+            // (by more than 24, as the sum of the red, green and blue
+            // differences) on a part of the columns only, never on nine in
+            // ten of them across the open drop (between the cliffs' rims,
+            // 100 pixels or more of it in sight; the beds' waves are long),
+            // from 20 points under its lips down to the
+            // window's foot (above the bushes that stand in front at the
+            // level's foot). Rows of rock tiles stood on one another met in
+            // a ruler-straight line there.
+            float bushTop = 1e9f;
+            for (const Sprite* bush : spritesShowing(director->getRunningScene(), "snow_cliff_bushes.png")) {
+                const Rect box = bush->getBoundingBox();
+                bushTop = std::min(bushTop, pixelOf(bush->getParent(), Vec2(box.getMidX(), box.getMaxY())).y);
+            }
+            int bands = 0, bandAt = 0, judgedRows = 0;
+            for (float depth = 20; depth <= 600; depth += 1) {
+                const Vec2 a = pixelOf(space, Vec2(left + 71, lips - depth));
+                const Vec2 b = pixelOf(space, Vec2(right - 71, lips - depth));
+                const int y = static_cast<int>(std::lround(a.y));
+                if (y >= bushTop) break;
+                const int x0 = std::max(0, static_cast<int>(std::lround(a.x)));
+                const int x1 = std::min(width - 1, static_cast<int>(std::lround(b.x)));
+                if (y < 1 || y >= height || x1 - x0 < 100) continue;
+                ++judgedRows;
+                int columns = 0, steps = 0;
+                for (int x = x0; x <= x1; ++x) {
+                    const unsigned char* p = pixelIn(rgba, width, x, y);
+                    const unsigned char* q = pixelIn(rgba, width, x, y - 1);
+                    ++columns;
+                    steps += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+                }
+                if (steps * 10 >= columns * 9) {
+                    ++bands;
+                    bandAt = static_cast<int>(depth);
+                }
+            }
+            EXPECT_EQ(bands, 0) << "the drop from x " << left << " to " << right << ": its wall's colour changes along"
+                                << " a straight line across it on " << bands << " rows (the last " << bandAt
+                                << " points under its lips)";
+            if (judgedRows >= 150) ++walls;
+            // Each side of the drop is the broken rock of a cliff's face, not
+            // a ruler's line: on the rows from 10 to 280 points under its
+            // lips (above the bushes, in the window), the face's edge is the
+            // steepest rise of brightness within 2 points walking from 85 to
+            // 6 points out from its cut (from the far wall onto the face);
+            // over no 30 points of rows running does it keep within a point
+            // of one column. The face stood upright from under its rim over
+            // some 45 points, then fell in one smooth line.
+            const float perPoint =
+                (pixelOf(space, Vec2(left + 100, lips)).x - pixelOf(space, Vec2(left, lips)).x) / 100;
+            const auto bright = [&](int x, int y) {
+                return brightnessOf(pixelIn(rgba, width, std::clamp(x, 0, width - 1), y));
+            };
+            for (const auto& [cut, out] : {std::pair<float, int>(left, 1), std::pair<float, int>(right, -1)}) {
+                const int c = static_cast<int>(std::lround(pixelOf(space, Vec2(cut, lips)).x));
+                const int near = c + out * static_cast<int>(std::lround(6 * perPoint));
+                const int far = c + out * static_cast<int>(std::lround(85 * perPoint));
+                if (std::min(near, far) < 0 || std::max(near, far) >= width) continue;
+                const int two = std::max(1, static_cast<int>(std::lround(2 * perPoint)));
+                int rows = 0, longest = 0, run = 0, column = -1, at = -1;
+                for (float depth = 10; depth <= 280; depth += 1 / perPoint) {
+                    const int y = static_cast<int>(std::lround(pixelOf(space, Vec2(cut, lips - depth)).y));
+                    if (y < 0 || y >= height || y >= bushTop) break;
+                    ++rows;
+                    double steepest = -1e9;
+                    int edge = far;
+                    for (int x = far; x != near; x -= out) {
+                        const double rise = bright(x - out * two, y) - bright(x, y);
+                        if (rise > steepest) {
+                            steepest = rise;
+                            edge = x;
+                        }
+                    }
+                    if (column >= 0 && std::abs(edge - column) <= perPoint) {
+                        ++run;
+                    } else {
+                        column = edge;
+                        run = 1;
+                    }
+                    if (run > longest) {
+                        longest = run;
+                        at = static_cast<int>(depth);
+                    }
+                }
+                if (rows < 30 * perPoint) continue;
+                ++sides;
+                EXPECT_LT(longest, 30 * perPoint) << "the drop's side at x " << cut << " runs straight down over "
+                                                  << longest << " rows, to " << at << " points under its lips";
+            }
         }
         keepForALook("snow_drop_" + std::to_string(number), rgba, width, height);
     }
     EXPECT_GE(drops, 5) << "too few drops in sight";
+    EXPECT_GE(walls, 5) << "too few walls seen 150 rows down";
+    EXPECT_GE(sides, 8) << "too few sides of drops in sight";
 }
 
 } // namespace

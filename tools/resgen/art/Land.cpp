@@ -666,13 +666,48 @@ void drawCliff(const Pen& p, const std::string& theme, uint32_t seed, bool slice
             x -= bite;
         }
     }
-    const auto traceEdge = [&] {
-        if (theme != "beach") {
-            cairo_curve_to(cr, 68 * u, 80 * u, 62 * u, 120 * u, 50 * u, 160 * u);
-            cairo_curve_to(cr, 38 * u, 200 * u, 20 * u, 250 * u, 16 * u, 275.5 * u);
-            cairo_line_to(cr, 18 * u, p.h);
-            return;
+    if (theme != "beach") {
+        // The snow's rock breaks: the face keeps to its one curve receding
+        // to the wall (where the ground's shape ends, never out past it),
+        // but its edge is made of facets at many angles, bites broken out
+        // between them and here and there a step where a bed stands out
+        // over a fallen one, so it reads as broken rock and not as a line
+        // drawn with a ruler.
+        const auto curveAt = [](double py) {
+            // (the receding curve, points in at points under the frame's top)
+            constexpr std::pair<double, double> kCurve[] = {{70, 53.5},  {68.5, 80}, {65.5, 110}, {60, 135},
+                                                            {50, 160},   {40, 190},  {29, 225},   {20, 256},
+                                                            {16, 275.5}, {18, 300},  {18, 1e9}};
+            size_t i = 1;
+            while (py > kCurve[i].second) ++i;
+            const auto& [x0, y0] = kCurve[i - 1];
+            const auto& [x1, y1] = kCurve[i];
+            return x0 + (x1 - x0) * (py - y0) / (y1 - y0);
+        };
+        edge.emplace_back(70 * u, rim);
+        double y = rim / u + 3 + 3 * rnd(seed, 500);
+        // (on down the wall too, to the frame's foot, where the slice
+        // carries the wall on as it stands there)
+        const double foot = p.h / u - 8;
+        for (int i = 0; y < foot; ++i) {
+            // (alternately shallow and deep, each facet leaning out or in
+            // against the curve, so none stands upright for long; the wall
+            // keeps 9 points)
+            const double deep = std::min(6 + 3 * rnd(seed, 510 + i), curveAt(y) - 9);
+            const double bite = i % 2 ? deep : 0.5 + 2 * rnd(seed, 510 + i);
+            edge.emplace_back((curveAt(y) - bite) * u, y * u);
+            if (curveAt(y) > 30 && rnd(seed, 560 + i) < 0.3) {
+                // a step: the bed under it has fallen away further in
+                const double drop = 2 + 2 * rnd(seed, 610 + i);
+                const double in = 4 + 5 * rnd(seed, 660 + i);
+                edge.emplace_back(std::max(10.0, curveAt(y + drop) - bite - in) * u, (y + drop) * u);
+                y += drop;
+            }
+            y += 6 + 8 * rnd(seed, 710 + i);
         }
+        edge.emplace_back(18 * u, p.h);
+    }
+    const auto traceEdge = [&] {
         for (const auto& [x, y] : edge) cairo_line_to(cr, x, y);
     };
     cairo_move_to(cr, 0, top);
