@@ -856,7 +856,7 @@ TEST_F(LagoonBeachSnowPixelsTest, TheDrownedSlopeReadsAsSandUnderTheWater) {
 // stands 10 points or more over the line for 300 points to either side.
 // Left out of the tint where no water lay in front of it, the bank's
 // section met the tinted sea floor in a soft upright band down its face,
-// following neither the line nor the bank (levels 66, 67 and 84).
+// following neither the line nor the bank (levels 66 and 84).
 TEST_F(LagoonBeachSnowPixelsTest, ADryBanksSectionTakesTheWatersTintUnderTheLine) {
     const ScreenOfThePictures screen;
     const struct {

@@ -372,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLagoonLevel, LagoonStiltsTest, ::testing::ValuesIn
 //   points or more under the line is the dry sand's warm brown: its blue
 //   is over its red.
 // Weighed by how far a column lay from the nearest dry land, the veil and
-// the shade stood as a soft upright band down a bank's face (levels 66, 67
-// and 84), following neither the line nor the bank, and the sand under a
+// the shade stood as a soft upright band down a bank's face (levels 66 and
+// 84), following neither the line nor the bank, and the sand under a
 // shallow pool's water stayed bright as if the water were a strip hung in
 // front of it.
 class LagoonUnderTheLineTest : public LagoonFixture, public ::testing::WithParamInterface<int> {};
