@@ -3498,9 +3498,10 @@ TEST_F(LevelArt, ASpawnPitIsDugInTheGroundWithItsEarthHeapedAtTheLips) {
 // A pit's mouth, seen from the side, is its theme's ground dug and filled
 // again, not a ruled dark band pasted over it: the row just under the ground
 // line is no dark band across the mouth, and the heaps at the lips are
-// capped with the surface's own stuff (sand, snow, the seabed's weed) where
-// they join the band (the swamp heaps none: its dug earth is trodden into
-// the mud round the mouth).
+// capped with the surface's own stuff (sand, snow, the sea floor's sand: the
+// lagoon's pits lie under the water, where its land's grass on them stood
+// as a lawn on the sea floor) where they join the band (the swamp heaps
+// none: its dug earth is trodden into the mud round the mouth).
 TEST_F(LevelArt, ASpawnPitsHeapsJoinTheSurfaceAndNoDarkBandCrossesItsMouth) {
     const struct {
         const char* group;
@@ -3513,7 +3514,7 @@ TEST_F(LevelArt, ASpawnPitsHeapsJoinTheSurfaceAndNoDarkBandCrossesItsMouth) {
         {"level_assets_snow", "snow_game_swamp_1.png",
          [](const unsigned char* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }},
         {"level_assets_lagoon", "lagoon_game_swamp_3.png",
-         [](const unsigned char* c) { return c[1] > c[0] + 25 && c[1] > c[2] + 25; }},
+         [](const unsigned char* c) { return c[0] > 150 && c[0] >= c[1] && c[2] < c[0] - 40; }},
     };
     auto dark = [](const unsigned char* c) { return c[3] > 200 && c[0] + c[1] + c[2] < 150; };
     for (const auto& pit : pits) {

@@ -317,35 +317,24 @@ public:
     static constexpr float kPitDuneRoom = 20;
     // The shade's colour (premultiplied) `depth` points under a surface,
     // `water` the share of the water in front of the floor there (see
-    // waterOverFloorAt): seen through the water the deep sand turns a dark
+    // waterInFrontAt): seen through the water the deep sand turns a dark
     // sea-blue, while the dry land's section only darkens a little, warm.
     static gx::Color4F seabedShadeAt(float depth, float water = 1);
     // The sunlit top of the sand (the shade's top band) `under` points
     // under the water line: sea-green through the water, cream out of it.
     static gx::Color4F sunlitSandUnderWater(float under);
-    // How much of the water lies in front of the ground's face at x: none
-    // where the sand's top stands at or over the water line (dry land, its
-    // section seen in the open), all from kOpenWaterReach points out into
-    // the water from the nearest dry land, and rising smoothly between. A
-    // pool in a dip of the beach counts as the beach's dry land; a mound's
-    // top just out of the water narrower than kNarrowLand is an island in
-    // the sea and does not count (wholly only from twice that). The floor's
-    // depth shade, the sea's blue over its face and the veil of water in
-    // front of the level go by it: laid over the whole width under the line
-    // they turned the dry bank's section blue toward the screen's foot.
-    // Known once the ground is laid (findDryLand).
-    float waterOverFloorAt(float x) const;
-    static constexpr float kOpenWaterReach = 110;
-    static constexpr float kNarrowLand = 260;
-    void findDryLand();
-    // The spans of dry land from left to right.
-    std::vector<std::pair<float, float>> _dryLand;
-    // Points of a surface line (left to right) with more between them where
-    // the water's share in front of it changes, every kShareStep points, so
-    // that what is laid by that share fades across a shore and does not
-    // step.
-    std::vector<gx::Vec2> finerAcrossShores(const std::vector<gx::Vec2>& surface) const;
-    static constexpr float kShareStep = 6;
+    // How much of the water lies in front of what is drawn at height y: none
+    // at and over the water line, rising smoothly under it to all from
+    // kWaterInFrontWhole points down. The floor's depth shade, the sea's
+    // blue over its face and the veil of water in front of the level all go
+    // by it, so that everything under the line is under the water's tint
+    // and a bank's section turns to the water's colour along the line
+    // itself. Weighed by how far a column lay from the nearest dry land,
+    // the shading stood as a soft upright band down a bank's face that
+    // followed neither the line nor the bank, and the sand under a shallow
+    // pool's water band stayed bright and untinted.
+    float waterInFrontAt(float y) const;
+    static constexpr float kWaterInFrontWhole = 60;
     // The small things lying in the sea floor seen from the side, on a
     // piece's face from its surface (left to right) down to `bottom`:
     // ripples, stones of several sizes, pebbles, shells and now and then a

@@ -405,40 +405,25 @@ void Catch_lagoon::addDeepWater(float left, float width, float water) {
 void Catch_lagoon::addWaterVeil(float left, float width, float water) {
     // The water seen from inside, over everything under the line (actors,
     // ground and the pieces standing on it): clear just under the moving
-    // surface, bluer with depth and then even. Without it the sea floor's
-    // pieces and whoever walks there stood bright and dry in front of the
-    // water's picture, a lawn before a painted sea. Over the dry land's
-    // section no water lies in front: there is none, and off a shore it
-    // thickens to its whole over kOpenWaterReach, in narrow slices.
+    // surface, bluer with depth and then even, the same in every column.
+    // Without it the sea floor's pieces and whoever walks there stood
+    // bright and dry in front of the water's picture, a lawn before a
+    // painted sea; left out in front of the dry land's section it stood as
+    // a soft upright edge down a bank's face, wherever the bank stood.
     auto front = FrontGraphicsHolder::getInstance();
     if (!front) return;
     const float fadeTop = water - kWaterVeilClear;
     const float fadeBottom = fadeTop - kWaterVeilFade;
     const float deepest = _levelMin.y - kWaterVeilMargin;
-    // (every slice in one mesh: a node of its own each cost a draw call each)
+    // (one mesh: a node of its own each cost a draw call each)
     auto* veil = theme::SceneryDrawNode::create();
     if (!veil) return;
-    const auto lay = [&](float from, float to, float share) {
-        const auto opacity = static_cast<uint8_t>(std::lround(kWaterVeilOpacity * share));
-        if (opacity == 0 || !(to > from)) return;
-        const gx::Color4B clear(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, 0);
-        const gx::Color4B deep(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, opacity);
-        veil->addUprightGradient(gx::Rect(from, fadeBottom, to - from, kWaterVeilFade), deep, clear);
-        if (fadeBottom > deepest)
-            veil->addUprightGradient(gx::Rect(from, deepest, to - from, fadeBottom - deepest), deep, deep);
-    };
-    // slices of one share run together into one piece
     const float from = left - kWaterVeilMargin, to = left + width + kWaterVeilMargin;
-    float start = from, share = -1;
-    for (float x = from; x < to; x += kShareStep) {
-        const float next = std::min(to, x + kShareStep);
-        const float here = waterOverFloorAt(0.5f * (x + next));
-        if (std::fabs(here - share) > 0.004f) {
-            if (share >= 0) lay(start, x, share);
-            start = x, share = here;
-        }
-    }
-    if (share >= 0) lay(start, to, share);
+    const gx::Color4B clear(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, 0);
+    const gx::Color4B deep(kWaterVeilColour.r, kWaterVeilColour.g, kWaterVeilColour.b, kWaterVeilOpacity);
+    veil->addUprightGradient(gx::Rect(from, fadeBottom, to - from, kWaterVeilFade), deep, clear);
+    if (fadeBottom > deepest)
+        veil->addUprightGradient(gx::Rect(from, deepest, to - from, fadeBottom - deepest), deep, deep);
     veil->setName("water veil");
     front->addLevelForegroundChild(veil, kWaterVeilZ);
 }

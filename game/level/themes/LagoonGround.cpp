@@ -686,79 +686,11 @@ gx::Color4F Catch_lagoon::sunlitSandUnderWater(float under) {
     return seabedShadeAt(kBlockSandUnderSurface, std::clamp(under / 6, 0.0f, 1.0f));
 }
 
-void Catch_lagoon::findDryLand() {
-    // The ground's sand top sampled along the level, every 2 points; past
-    // the first and the last piece the land runs on at their ends' height
-    // (the level's borders stand there).
-    _dryLand.clear();
-    if (_groundPieces.empty()) return;
-    float first = std::numeric_limits<float>::max(), last = std::numeric_limits<float>::lowest();
-    float firstY = 0, lastY = 0;
-    for (const GroundPiece& piece : _groundPieces) {
-        if (piece.start.x < first) first = piece.start.x, firstY = piece.start.y;
-        if (piece.end.x > last) last = piece.end.x, lastY = piece.end.y;
-    }
-    const auto dryAt = [&](float x) {
-        float g = x < first ? firstY : x > last ? lastY : groundHeightUnder(x);
-        return !std::isnan(g) && g + _groundSpriteLift + kSandRimOverLine >= _waterLevelY;
-    };
-    constexpr float kStep = 2;
-    const float from = std::min(first, _levelMin.x) - kWaterVeilMargin;
-    const float to = std::max(last, _levelMax.x) + kWaterVeilMargin;
-    // (a pool in a dip of the beach is no sea: the section under it is the
-    // beach's, seen in the open as the dry land's beside it)
-    const std::vector<Pool> pools = findPools();
-    const auto inPool = [&](float x) {
-        return std::any_of(pools.begin(), pools.end(),
-                           [x](const Pool& pool) { return pool.left <= x && x <= pool.right; });
-    };
-    float start = NAN;
-    for (float x = from; x <= to + kStep; x += kStep) {
-        const bool dry = x <= to && (dryAt(x) || inPool(x));
-        if (dry && std::isnan(start)) start = x;
-        if (!dry && !std::isnan(start)) {
-            _dryLand.emplace_back(start, x - kStep);
-            start = NAN;
-        }
-    }
-}
-
-float Catch_lagoon::waterOverFloorAt(float x) const {
-    const auto smooth = [](float t) {
-        t = std::clamp(t, 0.0f, 1.0f);
-        return t * t * (3 - 2 * t);
-    };
-    float dry = 0;
-    for (const auto& [from, to] : _dryLand) {
-        // A mound's top just out of the water is an island in the sea, its
-        // face seen through the water all round it: as dry land a pale
-        // column stood down its face between its flanks' blue. Land counts
-        // as dry from kNarrowLand across, wholly from twice that.
-        const float land = smooth((to - from - kNarrowLand) / kNarrowLand);
-        const float reach = x < from ? from - x : x > to ? x - to : 0.0f;
-        dry = std::max(dry, land * (1 - smooth(reach / kOpenWaterReach)));
-    }
-    return 1 - dry;
-}
-
-std::vector<gx::Vec2> Catch_lagoon::finerAcrossShores(const std::vector<gx::Vec2>& surface) const {
-    std::vector<gx::Vec2> finer;
-    for (size_t i = 0; i + 1 < surface.size(); ++i) {
-        const gx::Vec2& a = surface[i];
-        const gx::Vec2& b = surface[i + 1];
-        finer.push_back(a);
-        const float wa = waterOverFloorAt(a.x), wb = waterOverFloorAt(b.x);
-        const bool changes = (wa > 0 && wa < 1) || (wb > 0 && wb < 1) || wa != wb;
-        if (!changes || !(b.x > a.x + kShareStep)) continue;
-        const int cuts = static_cast<int>(std::ceil((b.x - a.x) / kShareStep));
-        for (int k = 1; k < cuts; ++k) finer.push_back(a + (b - a) * (static_cast<float>(k) / cuts));
-    }
-    if (!surface.empty()) finer.push_back(surface.back());
-    return finer;
+float Catch_lagoon::waterInFrontAt(float y) const {
+    return underWaterShare(y, 0, kWaterInFrontWhole);
 }
 
 void Catch_lagoon::addSeabedDepth() {
-    findDryLand();
     addWaterVeil(_levelMin.x, _levelMax.x - _levelMin.x, _waterLevelY);
     for (const auto& [left, width, surface] : _duneStrips) addSeabedDunes(left, width, surface);
     cutAtGroundTop();
@@ -806,17 +738,12 @@ void Catch_lagoon::addSeabedDepth() {
             return std::fabs(std::get<0>(strip) - piece.start.x) < 0.5f;
         });
         const float shadeFrom = piece.id < 0 && !land && !dunes ? -kSandRimOverLine : kBlockSandUnderSurface;
-        // (the water's share in front, by the step's middle)
-        const std::vector<gx::Vec2> fine = finerAcrossShores(surface);
-        std::vector<float> water;
-        for (size_t i = 0; i + 1 < fine.size(); ++i)
-            water.push_back(waterOverFloorAt(0.5f * (fine[i].x + fine[i + 1].x)));
         // Down each step of the surface, the bands of one colour (as drawn,
         // in bytes) one under the other are laid as one quad: the bands
         // never overlap, so the pixels are the same, for far fewer
         // triangles (the software rasterizer's cost is by the triangle).
-        for (size_t i = 0; i + 1 < fine.size(); ++i) {
-            const gx::Vec2 a = fine[i], b = fine[i + 1];
+        for (size_t i = 0; i + 1 < surface.size(); ++i) {
+            const gx::Vec2 a = surface[i], b = surface[i + 1];
             bool open = false;
             gx::Color4F runColour;
             float runTopA = 0, runTopB = 0, runLowA = 0, runLowB = 0;
@@ -830,10 +757,14 @@ void Catch_lagoon::addSeabedDepth() {
             for (float d0 = shadeFrom; d0 < kDeepest + kBand; d0 += kBand) {
                 // the last band reaches down to the sand's foot
                 const bool last = d0 >= kDeepest;
-                const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2, water[i]);
                 const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
                 const float lowA = last ? bottom : std::max(bottom, a.y - d0 - kBand);
                 const float lowB = last ? bottom : std::max(bottom, b.y - d0 - kBand);
+                // (the water's share in front by the band's middle; the last
+                // band, reaching down to the foot, lies wholly under it)
+                const float water =
+                    last ? waterInFrontAt(std::min(topA, topB)) : waterInFrontAt(0.25f * (topA + topB + lowA + lowB));
+                const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2, water);
                 if (!(colour.a > 0.002f) || (topA <= lowA && topB <= lowB)) {
                     close();
                     continue;
@@ -965,12 +896,8 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
         const float t = std::clamp((depth - kWaterVeilFrom) / (kWaterVeilDeepest - kWaterVeilFrom), 0.0f, 1.0f);
         return kThickest * t * t * (3 - 2 * t);
     };
-    // (none over the dry land's section, where no water lies in front)
-    const std::vector<gx::Vec2> fine = finerAcrossShores(surface);
-    for (size_t i = 0; i + 1 < fine.size(); ++i) {
-        const gx::Vec2 a = fine[i], b = fine[i + 1];
-        const float water = waterOverFloorAt(0.5f * (a.x + b.x));
-        if (!(water > 0)) continue;
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const gx::Vec2 a = surface[i], b = surface[i + 1];
         for (float d0 = kWaterVeilFrom; d0 < kWaterVeilDeepest + kBand; d0 += kBand) {
             const bool last = d0 >= kWaterVeilDeepest;
             const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
@@ -980,8 +907,7 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
             // (the band's share of the water by how deep it lies under the
             // line, its middle's)
             const float share = underWaterShare(0.25f * (topA + topB + lowA + lowB), 0, kWaterVeilUnderLine);
-            gx::Color4F colour(0.02f, 0.2f, 0.38f,
-                               water * share * thickness(last ? kWaterVeilDeepest : d0 + kBand / 2));
+            gx::Color4F colour(0.02f, 0.2f, 0.38f, share * thickness(last ? kWaterVeilDeepest : d0 + kBand / 2));
             if (!(colour.a > 0.002f)) continue;
             const gx::Vec2 quad[] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
                                      gx::Vec2(a.x, lowA)};

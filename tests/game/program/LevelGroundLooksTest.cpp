@@ -1066,8 +1066,8 @@ const std::vector<int> kBeachLevels = {29, 30, 31, 34, 35, 36, 37, 38,  39,  40,
 
 // What lies under the lagoon's water line is seen through the water: on
 // every lagoon level, in each column where the water lies wholly in front of
-// the floor and the floor's drawn top lies 10 points or more under the line
-// (clear of the hunter and the bottom fish), no row from the floor's top
+// the floor's drawn top (it lies deep enough under the line; clear of the
+// hunter and the bottom fish), no row from the floor's top
 // down shows the dry sand's warm tan (red over green by 8 of 255 or more and
 // over blue by 30 or more) in a run wider than a starfish lying there, 48
 // points or more.
@@ -1103,8 +1103,7 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsMarkedSandWithNoBarePatch) {
                 continue;
             const float levelX = levelXOfColumn(ground, x);
             const float top = lagoon->groundTopDrawnAt(levelX);
-            if (std::isnan(top) || top > lagoon->_waterLevelY - 10 || lagoon->waterOverFloorAt(levelX) < 0.999f)
-                continue;
+            if (std::isnan(top) || lagoon->waterInFrontAt(top) < 0.999f) continue;
             floorTop[static_cast<size_t>(x)] =
                 std::max(0, static_cast<int>(std::lround(pixelOf(ground, Vec2(levelX, top)).y)));
         }

@@ -11,7 +11,9 @@ namespace pits {
 PitGround pitGroundOf(const std::string& theme) {
     const Theme& t = themeNamed(theme);
     PitGround g;
-    g.surface = t.surface;
+    // (the lagoon digs its pits in the sea floor, whose top is its sand: its
+    // land's grass on the heaps stood as a lawn under the water)
+    g.surface = theme == "lagoon" ? t.soil : t.surface;
     g.earth = theme == "snow" ? hex(0x6a5a52) : theme == "lagoon" ? mix(t.soil, hex(0x7a8a80), 0.45) : t.soil;
     return g;
 }
@@ -382,10 +384,10 @@ void drawPoolOverDens(const Pen& p, const std::string& theme, uint32_t seed, con
     // lit from above, the surface's stuff lying over their tops and along
     // their feet where they sink into the band, loose clods rolled off them
     const double tall = std::min(gy * 0.85, heap * 0.4);
-    // In the snow and on the sand the heaps are the surface's own stuff,
-    // snow or sand shoved up over the lips: heaps of bare earth there read
-    // as rocks lying by a dish.
-    const bool shovedSurface = theme == "snow" || theme == "beach";
+    // In the snow, on the sand and in the sea floor the heaps are the
+    // surface's own stuff, snow or sand shoved up over the lips: heaps of
+    // bare earth there read as rocks lying by a dish.
+    const bool shovedSurface = theme == "snow" || theme == "beach" || theme == "lagoon";
     const Col heapTop = shovedSurface ? light(g.surface, 0.1) : light(g.earth, 0.25);
     const Col heapFoot = theme == "snow" ? hex(0x9fb4cc) : shovedSurface ? dark(g.surface, 0.78) : dark(g.earth, 0.75);
     const Col heapLine = theme == "snow" ? hex(0x7f95b0) : shovedSurface ? dark(g.surface, 0.55) : dark(g.earth, 0.45);

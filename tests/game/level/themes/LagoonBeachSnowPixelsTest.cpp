@@ -846,21 +846,18 @@ TEST_F(LagoonBeachSnowPixelsTest, TheDrownedSlopeReadsAsSandUnderTheWater) {
     EXPECT_GE(looked, 6) << "too few banks going into the water looked at";
 }
 
-// The dry land's section, where no water lies in front of it, stays sand
-// coloured down to the screen's foot: it may darken a little with depth but
-// stays warm, and only where the water lies over the floor does the floor
-// turn blue. Lagoon 66's hunter's bank and 80's beach framed with the water
+// Under the water line a dry bank's section lies under the water's tint as
+// the sea floor beside it does, by its depth under the line: just under the
+// line, where the water is still clear, it is the bank's sand (its mean red
+// over its blue), and 200 to 240 points under the line it has turned to the
+// water's colour (its mean blue over its red), as lagoon 88's sea floor has
+// there (by 18 or more). Lagoon 66's hunter's bank and 80's beach framed with the water
 // line 90 pixels from the picture's top, over the columns whose ground
-// stands 10 points or more over the line for 300 points to either side:
-// the section 200 to 240 pixels under the line is warm (its mean red over
-// its blue by 25 or more) and no bluer than the section 20 to 40 under the
-// line by more than 12 (blue less red, the means). And where the water lies
-// over the floor it still turns blue: lagoon 88's sea floor under the same
-// framing has its blue over its red by 18 or more 200 pixels under its top.
-// The floor's depth shade, the sea's blue over its face and the veil of
-// water had all been laid over the whole width under the line, and the
-// dry bank's section turned blue toward the screen's foot.
-TEST_F(LagoonBeachSnowPixelsTest, TheDryBanksSectionStaysSandColouredUnderTheWaterLine) {
+// stands 10 points or more over the line for 300 points to either side.
+// Left out of the tint where no water lay in front of it, the bank's
+// section met the tinted sea floor in a soft upright band down its face,
+// following neither the line nor the bank (levels 66 and 84).
+TEST_F(LagoonBeachSnowPixelsTest, ADryBanksSectionTakesTheWatersTintUnderTheLine) {
     const ScreenOfThePictures screen;
     const struct {
         int level;
@@ -881,24 +878,24 @@ TEST_F(LagoonBeachSnowPixelsTest, TheDryBanksSectionStaysSandColouredUnderTheWat
             }
             return true;
         };
-        double upperBlue = 0, deepBlue = 0, deepWarm = 0, upperCount = 0, deepCount = 0;
+        double upperWarm = 0, deepBlue = 0, upperCount = 0, deepCount = 0;
         for (int x = 0; x < kWidth; x += 2) {
             if (!dryAround(c.x + static_cast<float>(x - kWidth / 2))) continue;
             for (int y = 90 + 20; y <= 90 + 40; ++y) {
                 const unsigned char* p = picture.at(x, y);
-                upperBlue += p[2] - p[0], upperCount += 1;
+                upperWarm += p[0] - p[2], upperCount += 1;
             }
             for (int y = 90 + 200; y <= 90 + 240; ++y) {
                 const unsigned char* p = picture.at(x, y);
-                deepBlue += p[2] - p[0], deepWarm += p[0] - p[2], deepCount += 1;
+                deepBlue += p[2] - p[0], deepCount += 1;
             }
         }
         ASSERT_GE(upperCount, 21 * 100) << "too little dry land in view";
-        upperBlue /= upperCount, deepBlue /= deepCount, deepWarm /= deepCount;
-        if (deepWarm < 25 || deepBlue - upperBlue > 12)
+        upperWarm /= upperCount, deepBlue /= deepCount;
+        if (upperWarm <= 0 || deepBlue <= 0)
             keepPicture("dry_" + std::to_string(c.level) + "_" + std::to_string(static_cast<int>(c.x)), picture);
-        EXPECT_GE(deepWarm, 25) << "the dry bank's section 200 points under the line is not warm";
-        EXPECT_LE(deepBlue - upperBlue, 12) << "the dry bank's section is bluer low down by " << deepBlue - upperBlue;
+        EXPECT_GT(upperWarm, 0) << "the bank's section just under the line is not its sand";
+        EXPECT_GT(deepBlue, 0) << "the bank's section 200 points under the line is out of the water's tint";
         camera.reset();
         dropLevel();
     }

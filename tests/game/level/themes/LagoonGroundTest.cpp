@@ -10,6 +10,8 @@
 #include "game/world/level/AreaForShipToAvoid.h"
 #include "game/world/objects/CageShip.h"
 #include "game/world/objects/LevelActionArea.h"
+#include "game/world/stage/FrontGraphicsHolder.h"
+#include "game/level/themes/SceneryMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,93 @@ TEST_P(LagoonStiltsTest, AHousesPostsReachTheGroundHoweverDeep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLagoonLevel, LagoonStiltsTest, ::testing::ValuesIn(catalogueLevelsOfTheme(4)));
+
+// On every lagoon level what lies under the water line is seen through the
+// water, by its depth under the line alone, in every column of the level:
+// - the veil of water in front of the level is clear 20 points under the
+//   line and 72 of 255 opaque from 200 points under it down, the same at
+//   every x from the level's left bound to its right one;
+// - no band of the sea floor's shade (a bank's section too) lying wholly 60
+//   points or more under the line is the dry sand's warm brown: its blue
+//   is over its red.
+// Weighed by how far a column lay from the nearest dry land, the veil and
+// the shade stood as a soft upright band down a bank's face (levels 66 and
+// 84), following neither the line nor the bank, and the sand under a
+// shallow pool's water stayed bright as if the water were a strip hung in
+// front of it.
+class LagoonUnderTheLineTest : public LagoonFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LagoonUnderTheLineTest, WhatLiesUnderTheLineTakesTheWatersTintByDepthAlone) {
+    const int number = GetParam();
+    std::srand(static_cast<unsigned>(number));
+    auto lagoon = buildLagoon(number);
+    ASSERT_NE(lagoon, nullptr);
+    const float water = lagoon->_waterLevelY;
+    // a draw node's triangles in the level's points, with their colours
+    struct Triangle {
+        Vec2 p[3];
+        Color4B c[3];
+    };
+    const auto trianglesOf = [&](const Node* node) {
+        std::vector<Triangle> result;
+        const auto* mesh = dynamic_cast<const theme::SceneryDrawNode*>(node);
+        if (!mesh) return result;
+        const V2F_C4B_T2F* v = mesh->getTriangleVertices();
+        for (int k = 0; k + 3 <= mesh->getTriangleVertexCount(); k += 3) {
+            Triangle t;
+            for (int i = 0; i < 3; ++i) {
+                t.p[i] = lagoon->convertToNodeSpace(mesh->convertToWorldSpace(v[k + i].position));
+                t.c[i] = v[k + i].color;
+            }
+            result.push_back(t);
+        }
+        return result;
+    };
+    const auto front = FrontGraphicsHolder::getInstance();
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front->getLevelForegroundLayer(), nullptr);
+    std::vector<Triangle> veil;
+    for (const Node* child : front->getLevelForegroundLayer()->getChildren())
+        if (child->getName() == "water veil" && child->isVisible())
+            for (const Triangle& t : trianglesOf(child)) veil.push_back(t);
+    ASSERT_FALSE(veil.empty()) << "no veil of water in front of the level";
+    // the veil's opacity at a point (0 where none of it lies)
+    const auto opacityAt = [&](Vec2 q) {
+        for (const Triangle& t : veil) {
+            const Vec2 a = t.p[0], b = t.p[1], c = t.p[2];
+            const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+            if (std::fabs(d) < 1e-6f) continue;
+            const float l0 = ((b.y - c.y) * (q.x - c.x) + (c.x - b.x) * (q.y - c.y)) / d;
+            const float l1 = ((c.y - a.y) * (q.x - c.x) + (a.x - c.x) * (q.y - c.y)) / d;
+            const float l2 = 1 - l0 - l1;
+            if (l0 < -1e-4f || l1 < -1e-4f || l2 < -1e-4f) continue;
+            return l0 * t.c[0].a + l1 * t.c[1].a + l2 * t.c[2].a;
+        }
+        return 0.0f;
+    };
+    const float left = lagoon->_levelMin.x, right = lagoon->_levelMax.x;
+    for (float x = left; x <= right; x += 25) {
+        SCOPED_TRACE("x " + std::to_string(x));
+        EXPECT_NEAR(opacityAt(Vec2(x, water - 20)), 0, 0.5f) << "the water is not clear just under its surface";
+        EXPECT_NEAR(opacityAt(Vec2(x, water - 200)), 72, 0.5f);
+        EXPECT_NEAR(opacityAt(Vec2(x, water - 400)), 72, 0.5f);
+    }
+    int bands = 0;
+    std::string warm;
+    for (const Node* child : lagoon->_groundNode->getChildren()) {
+        if (child->getName() != "seabed depth") continue;
+        for (const Triangle& t : trianglesOf(child)) {
+            if (std::max({t.p[0].y, t.p[1].y, t.p[2].y}) > water - 60) continue;
+            ++bands;
+            if (t.c[0].b <= t.c[0].r && warm.size() < 200)
+                warm += " (" + std::to_string(t.p[0].x) + ", " + std::to_string(t.p[0].y) + ")";
+        }
+    }
+    EXPECT_GT(bands, 0) << "no shade of the floor deep under the line";
+    EXPECT_TRUE(warm.empty()) << "the floor's shade is warm deep under the water at" << warm;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLagoonLevel, LagoonUnderTheLineTest, ::testing::ValuesIn(catalogueLevelsOfTheme(4)));
 
 } // namespace
 } // namespace gx::test
