@@ -41,6 +41,7 @@ const char* const kAllKeys[] = {
     "Shader3DSkybox",
     "Shader3DTerrain",
     "ShaderCameraClear",
+    "ShaderPositionColorPremultiplied",
 };
 
 using GLProgramCacheTest = GLFixture;
@@ -48,7 +49,7 @@ using GLProgramCacheTest = GLFixture;
 TEST_F(GLProgramCacheTest, EveryDefaultProgramLinksUnderItsKey) {
     GLProgramCache* cache = GLProgramCache::getInstance();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->size(), 28u);
+    EXPECT_EQ(cache->size(), 29u);
     std::set<unsigned> names;
     for (const char* key : kAllKeys) {
         SCOPED_TRACE(key);
