@@ -811,43 +811,22 @@ void Catch_lagoon::addSeabedDepth() {
         std::vector<float> water;
         for (size_t i = 0; i + 1 < fine.size(); ++i)
             water.push_back(waterOverFloorAt(0.5f * (fine[i].x + fine[i + 1].x)));
-        // Down each step of the surface, the bands of one colour (as drawn,
-        // in bytes) one under the other are laid as one quad: the bands
-        // never overlap, so the pixels are the same, for far fewer
-        // triangles (the software rasterizer's cost is by the triangle).
+        // Down each step of the surface, the bands one under the other
+        // (those a shading from one to another draws alike laid as one).
+        std::vector<theme::SceneryDrawNode::DepthBand> bands;
         for (size_t i = 0; i + 1 < fine.size(); ++i) {
             const gx::Vec2 a = fine[i], b = fine[i + 1];
-            bool open = false;
-            gx::Color4F runColour;
-            float runTopA = 0, runTopB = 0, runLowA = 0, runLowB = 0;
-            const auto close = [&] {
-                if (!open) return;
-                const gx::Vec2 quad[] = {gx::Vec2(a.x, runTopA), gx::Vec2(b.x, runTopB), gx::Vec2(b.x, runLowB),
-                                         gx::Vec2(a.x, runLowA)};
-                shade->drawSolidPoly(quad, 4, runColour);
-                open = false;
-            };
-            for (float d0 = shadeFrom; d0 < kDeepest + kBand; d0 += kBand) {
-                // the last band reaches down to the sand's foot
-                const bool last = d0 >= kDeepest;
-                const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2, water[i]);
-                const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
-                const float lowA = last ? bottom : std::max(bottom, a.y - d0 - kBand);
-                const float lowB = last ? bottom : std::max(bottom, b.y - d0 - kBand);
-                if (!(colour.a > 0.002f) || (topA <= lowA && topB <= lowB)) {
-                    close();
-                    continue;
-                }
-                if (open && gx::Color4B(colour) == gx::Color4B(runColour)) {
-                    runLowA = lowA, runLowB = lowB;
-                    continue;
-                }
-                close();
-                open = true;
-                runColour = colour;
-                runTopA = topA, runTopB = topB, runLowA = lowA, runLowB = lowB;
+            bands.clear();
+            float d0 = shadeFrom;
+            for (; d0 < kDeepest; d0 += kBand) {
+                const gx::Color4F colour = seabedShadeAt(d0 + kBand / 2, water[i]);
+                if (colour.a > 0.002f) bands.push_back({d0, d0 + kBand, colour});
             }
-            close();
+            shade->addDepthBands(a, b, bottom, bands);
+            // the last band reaches down to the sand's foot
+            const gx::Color4F deepest = seabedShadeAt(kDeepest, water[i]);
+            if (deepest.a > 0.002f)
+                shade->addDepthBands(a, b, bottom, {{d0, std::numeric_limits<float>::max(), deepest}});
         }
         _groundNode->addChild(shade);
         if (piece.id >= 0) addSlopeLight(surface);
@@ -971,6 +950,8 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
         const gx::Vec2 a = fine[i], b = fine[i + 1];
         const float water = waterOverFloorAt(0.5f * (a.x + b.x));
         if (!(water > 0)) continue;
+        // (bands a shading from one to another draws alike laid as one)
+        std::vector<theme::SceneryDrawNode::DepthBand> bands;
         for (float d0 = kWaterVeilFrom; d0 < kWaterVeilDeepest + kBand; d0 += kBand) {
             const bool last = d0 >= kWaterVeilDeepest;
             const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
@@ -983,10 +964,16 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
             gx::Color4F colour(0.02f, 0.2f, 0.38f,
                                water * share * thickness(last ? kWaterVeilDeepest : d0 + kBand / 2));
             if (!(colour.a > 0.002f)) continue;
-            const gx::Vec2 quad[] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
-                                     gx::Vec2(a.x, lowA)};
-            veil->drawSolidPoly(quad, 4, colour);
+            if (last) {
+                // (down to the sand's foot, on its own)
+                veil->addDepthBands(a, b, bottom, bands);
+                bands.clear();
+                veil->addDepthBands(a, b, bottom, {{d0, std::numeric_limits<float>::max(), colour}});
+                break;
+            }
+            bands.push_back({d0, d0 + kBand, colour});
         }
+        veil->addDepthBands(a, b, bottom, bands);
     }
     veil->setName("seabed water");
     _groundNode->addChild(veil);
