@@ -99,6 +99,8 @@ public:
     static const char* SHADER_NAME_POSITION_TEXTURE_A8_COLOR;
     static const char* SHADER_NAME_POSITION_U_COLOR;
     static const char* SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR;
+    // The same without its texture coordinate: a draw node's plain fills.
+    static const char* SHADER_NAME_POSITION_COLOR_PREMULTIPLIED;
     static const char* SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL;
     static const char* SHADER_NAME_LABEL_DISTANCEFIELD_GLOW;
     static const char* SHADER_NAME_UI_GRAY_SCALE;

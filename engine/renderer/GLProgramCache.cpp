@@ -52,6 +52,7 @@ const DefaultProgram& defaultProgram(int kind) {
         {"Shader3DSkybox", skybox3D_vert, skybox3D_frag, false},
         {"Shader3DTerrain", terrain3D_vert, terrain3D_frag, false},
         {"ShaderCameraClear", cameraClear_vert, cameraClear_frag, false},
+        {"ShaderPositionColorPremultiplied", positionColorPremultiplied_vert, positionColor_frag, false},
     };
     return table[kind];
 }

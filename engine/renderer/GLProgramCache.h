@@ -46,6 +46,7 @@ public:
         k3DSkyBox,
         k3DTerrain,
         kCameraClear,
+        kPositionColorPremultiplied,
         kMaxKind,
     };
 

@@ -469,11 +469,26 @@ void DrawNode::onDraw(const Mat4& transform, uint32_t /*flags*/) {
     onDrawTriangles(transform, 0, _bufferCount);
 }
 
+GLProgram* DrawNode::trianglesProgram() {
+    GLProgram* program = getGLProgram();
+    if (_dirty || _shapesChanged || _fillsCheckedCount != _bufferCount) {
+        _fillsOnly = std::all_of(_buffer, _buffer + _bufferCount,
+                                 [](const V2F_C4B_T2F& v) { return v.texCoords.u == 0 && v.texCoords.v == 0; });
+        _fillsCheckedCount = _bufferCount;
+        _shapesChanged = false;
+    }
+    if (!_fillsOnly || !program) return program;
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    if (!cache || program != cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR)) return program;
+    GLProgram* flat = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR_PREMULTIPLIED);
+    return flat ? flat : program;
+}
+
 void DrawNode::onDrawTriangles(const Mat4& transform, int from, int to) {
     // (the buffer may have shrunk since the command was queued)
     to = std::min(to, _bufferCount);
     if (to <= from) return;
-    GLProgram* program = getGLProgram();
+    GLProgram* program = trianglesProgram();
     if (!program || !_glObjectsCreated) return;
     program->use();
     program->setUniformsForBuiltins(transform);
@@ -491,7 +506,8 @@ void DrawNode::onDrawTriangles(const Mat4& transform, int from, int to) {
 }
 
 void DrawNode::onDrawShown(const Mat4& transform, const V2F_C4B_T2F* vertices, int count) {
-    GLProgram* program = getGLProgram();
+    // (some of the buffer's triangles: fills when all of them are)
+    GLProgram* program = trianglesProgram();
     if (!program || !_glObjectsCreated || count <= 0) return;
     program->use();
     program->setUniformsForBuiltins(transform);

@@ -123,6 +123,15 @@ protected:
 
     int _lineWidth = 2;
 
+    // The program the triangles draw with: the node's own, or, while every
+    // triangle is a plain fill (texture coordinate (0, 0)) under the default
+    // program, the same colours without the cut by the coordinate's length,
+    // which keeps every pixel of a fill: the same pixels at less cost to a
+    // software rasterizer.
+    GLProgram* trianglesProgram();
+    bool _fillsOnly = false;
+    int _fillsCheckedCount = -1;
+
     // The triangle vertices draw() queues, [from, to) of the buffer (to -1:
     // its end): a subclass that knows which of its triangles the view
     // reaches narrows the span, in the buffer's order.
@@ -137,6 +146,9 @@ protected:
     // (what was last shown, or the buffer before a change that a subclass
     // took note of): uploaded whole before it is drawn whole.
     bool _vboStale = false;
+    // The triangles changed since it was last seen whether they are all
+    // plain fills: a subclass that clears _dirty itself sets this instead.
+    bool _shapesChanged = true;
     bool _useVAO = false;
     bool _glObjectsCreated = false;
 };

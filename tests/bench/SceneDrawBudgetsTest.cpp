@@ -37,10 +37,13 @@ struct Budget {
 // the renderer kept a sprite's own scissor box for a cut that saves a 32nd
 // of the view (not a 128th) and its nearest texel for a sprite that shades
 // a 128th of it, and a long mesh came to draw only its triangles in view
-// (the lagoon's sea floor bands reach far under the view: 140k to 70k vertices).
+// (the lagoon's sea floor bands reach far under the view: 140k to 70k vertices),
+// and when those bands were laid as quads shading across the bands they
+// draw alike (70k to 51k; 56k once each band takes the water's share by
+// how deep it lies, so fewer of them shade alike).
 constexpr Budget kBudgets[] = {
     {"level 3", 30, 930, 15},    {"level 2", 30, 930, 15},   {"level 125", 40, 1250, 15},
-    {"level 66", 70, 74000, 17}, {"level 29", 44, 1850, 19}, {"level 93", 50, 1250, 18},
+    {"level 66", 70, 57000, 17}, {"level 29", 44, 1850, 19}, {"level 93", 50, 1250, 18},
     {"worldmap", 86, 1400, 63},  {"homeland", 97, 3550, 63}, {"kiosk", 103, 1800, 56},
 };
 

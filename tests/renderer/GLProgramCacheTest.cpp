@@ -41,6 +41,7 @@ const char* const kAllKeys[] = {
     "Shader3DSkybox",
     "Shader3DTerrain",
     "ShaderCameraClear",
+    "ShaderPositionColorPremultiplied",
 };
 
 using GLProgramCacheTest = GLFixture;
@@ -48,7 +49,7 @@ using GLProgramCacheTest = GLFixture;
 TEST_F(GLProgramCacheTest, EveryDefaultProgramLinksUnderItsKey) {
     GLProgramCache* cache = GLProgramCache::getInstance();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->size(), 28u);
+    EXPECT_EQ(cache->size(), 29u);
     std::set<unsigned> names;
     for (const char* key : kAllKeys) {
         SCOPED_TRACE(key);
@@ -66,7 +67,7 @@ TEST_F(GLProgramCacheTest, EveryDefaultProgramLinksUnderItsKey) {
         }
         EXPECT_NE(program->getVertexAttrib("a_position"), nullptr);
     }
-    EXPECT_EQ(names.size(), 28u); // 28 distinct GL programs
+    EXPECT_EQ(names.size(), 29u); // 29 distinct GL programs
     EXPECT_EQ(cache->getGLProgram("NoSuchShader"), nullptr);
     EXPECT_EQ(cache->getGLProgram(""), nullptr);
 }
@@ -366,7 +367,7 @@ TEST_F(GLProgramCacheTest, ConfigLoadedRebuildsLitProgramsInPlace) {
     }
     EXPECT_EQ(before[0]->getUniform("u_color"), color);
     EXPECT_EQ(unlit->getProgram(), unlitName);
-    EXPECT_EQ(cache->size(), 28u);
+    EXPECT_EQ(cache->size(), 29u);
 }
 
 TEST_F(GLProgramCacheTest, DestroyedCacheStopsListeningAndIsRebuilt) {
@@ -382,7 +383,7 @@ TEST_F(GLProgramCacheTest, DestroyedCacheStopsListeningAndIsRebuilt) {
 
     GLProgramCache* second = GLProgramCache::getInstance();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->size(), 28u);
+    EXPECT_EQ(second->size(), 29u);
     EXPECT_TRUE(linked(second->getGLProgram("ShaderPositionColor")));
 }
 

@@ -151,6 +151,32 @@ TEST_F(DrawNodeTest, FilledShapesCoverTheirArea) {
     }
 }
 
+// Plain fills draw with a cheaper program than rounded shapes; a node shown
+// with fills only and then given a round shape (in place of the fills, with
+// as many vertices, or beside them) must cut that shape round again.
+TEST_F(DrawNodeTest, ARoundShapeAfterPlainFillsIsStillCutRound) {
+    struct Case {
+        const char* name;
+        bool keepFills;
+    };
+    const Case cases[] = {{"dot in place of a rectangle of as many vertices", false},
+                          {"dot added beside the rectangle", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->clear();
+        node->drawSolidRect(Vec2(10, 10), Vec2(50, 40), kRed);
+        show();
+        ASSERT_TRUE(pixelIs(30, 25, kRedPixel, 1));
+        if (!c.keepFills) node->clear();
+        node->drawDot(Vec2(300, 100), 10, kGreen);
+        frame(1 / 60.f);
+        EXPECT_TRUE(pixelIs(300, 100, kGreenPixel, 1));
+        // the square's corner, outside the disc
+        EXPECT_TRUE(pixelIs(308, 108, kBlack, 1));
+        EXPECT_TRUE(pixelIs(30, 25, c.keepFills ? kRedPixel : kBlack, 1));
+    }
+}
+
 TEST_F(DrawNodeTest, PolygonBorderIsABandCentredOnTheOutline) {
     const Vec2 square[] = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
     node->drawPolygon(square, 4, kRed, 5, kBlue);

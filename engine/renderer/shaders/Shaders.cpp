@@ -167,6 +167,27 @@ void main()
 }
 )";
 
+// The draw-node program's vertex stage without its texture coordinate: for
+// shapes that are all fills, whose coordinate is (0, 0) everywhere, the
+// fragment's cut by its length keeps every pixel, and the software
+// rasterizer spares a varying and a square root at each one.
+const char* const positionColorPremultiplied_vert = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+
+#ifdef GL_ES
+varying mediump vec4 v_fragmentColor;
+#else
+varying vec4 v_fragmentColor;
+#endif
+
+void main()
+{
+    v_fragmentColor = vec4(a_color.rgb * a_color.a, a_color.a);
+    gl_Position = GX_MVPMatrix * a_position;
+}
+)";
+
 const char* const positionTexture3D_vert = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;

@@ -13,6 +13,7 @@ extern const char* const positionColorTextureAsPointsize_vert;
 extern const char* const positionTexture_vert;
 extern const char* const position_uColor_vert;
 extern const char* const positionColorLengthTexture_vert;
+extern const char* const positionColorPremultiplied_vert; // the draw nodes' plain fills
 extern const char* const positionTexture3D_vert;
 extern const char* const skinPositionTexture3D_vert;
 extern const char* const positionNormalTexture3D_vert;

@@ -738,47 +738,31 @@ void Catch_lagoon::addSeabedDepth() {
             return std::fabs(std::get<0>(strip) - piece.start.x) < 0.5f;
         });
         const float shadeFrom = piece.id < 0 && !land && !dunes ? -kSandRimOverLine : kBlockSandUnderSurface;
-        // Down each step of the surface, the bands of one colour (as drawn,
-        // in bytes) one under the other are laid as one quad: the bands
-        // never overlap, so the pixels are the same, for far fewer
-        // triangles (the software rasterizer's cost is by the triangle).
+        // Down each step of the surface, the bands one under the other
+        // (those a shading from one to another draws alike laid as one).
+        // Each band's colour takes the water's share in front by how deep
+        // the band's middle lies under the line, the place's alone.
+        std::vector<theme::SceneryDrawNode::DepthBand> bands;
         for (size_t i = 0; i + 1 < surface.size(); ++i) {
             const gx::Vec2 a = surface[i], b = surface[i + 1];
-            bool open = false;
-            gx::Color4F runColour;
-            float runTopA = 0, runTopB = 0, runLowA = 0, runLowB = 0;
-            const auto close = [&] {
-                if (!open) return;
-                const gx::Vec2 quad[] = {gx::Vec2(a.x, runTopA), gx::Vec2(b.x, runTopB), gx::Vec2(b.x, runLowB),
-                                         gx::Vec2(a.x, runLowA)};
-                shade->drawSolidPoly(quad, 4, runColour);
-                open = false;
-            };
-            for (float d0 = shadeFrom; d0 < kDeepest + kBand; d0 += kBand) {
-                // the last band reaches down to the sand's foot
-                const bool last = d0 >= kDeepest;
+            bands.clear();
+            float d0 = shadeFrom;
+            for (; d0 < kDeepest; d0 += kBand) {
                 const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
-                const float lowA = last ? bottom : std::max(bottom, a.y - d0 - kBand);
-                const float lowB = last ? bottom : std::max(bottom, b.y - d0 - kBand);
-                // (the water's share in front by the band's middle; the last
-                // band, reaching down to the foot, lies wholly under it)
-                const float water =
-                    last ? waterInFrontAt(std::min(topA, topB)) : waterInFrontAt(0.25f * (topA + topB + lowA + lowB));
-                const gx::Color4F colour = seabedShadeAt(last ? kDeepest : d0 + kBand / 2, water);
-                if (!(colour.a > 0.002f) || (topA <= lowA && topB <= lowB)) {
-                    close();
-                    continue;
-                }
-                if (open && gx::Color4B(colour) == gx::Color4B(runColour)) {
-                    runLowA = lowA, runLowB = lowB;
-                    continue;
-                }
-                close();
-                open = true;
-                runColour = colour;
-                runTopA = topA, runTopB = topB, runLowA = lowA, runLowB = lowB;
+                const float lowA = std::max(bottom, a.y - d0 - kBand), lowB = std::max(bottom, b.y - d0 - kBand);
+                if (topA <= lowA && topB <= lowB) continue;
+                const gx::Color4F colour =
+                    seabedShadeAt(d0 + kBand / 2, waterInFrontAt(0.25f * (topA + topB + lowA + lowB)));
+                if (colour.a > 0.002f) bands.push_back({d0, d0 + kBand, colour});
             }
-            close();
+            shade->addDepthBands(a, b, bottom, bands);
+            // the last band reaches down to the sand's foot, lying wholly
+            // under its top's water
+            const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
+            if (topA <= bottom && topB <= bottom) continue;
+            const gx::Color4F deepest = seabedShadeAt(kDeepest, waterInFrontAt(std::min(topA, topB)));
+            if (deepest.a > 0.002f)
+                shade->addDepthBands(a, b, bottom, {{d0, std::numeric_limits<float>::max(), deepest}});
         }
         _groundNode->addChild(shade);
         if (piece.id >= 0) addSlopeLight(surface);
@@ -898,6 +882,8 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
     };
     for (size_t i = 0; i + 1 < surface.size(); ++i) {
         const gx::Vec2 a = surface[i], b = surface[i + 1];
+        // (bands a shading from one to another draws alike laid as one)
+        std::vector<theme::SceneryDrawNode::DepthBand> bands;
         for (float d0 = kWaterVeilFrom; d0 < kWaterVeilDeepest + kBand; d0 += kBand) {
             const bool last = d0 >= kWaterVeilDeepest;
             const float topA = std::max(bottom, a.y - d0), topB = std::max(bottom, b.y - d0);
@@ -909,10 +895,16 @@ void Catch_lagoon::addSeabedWater(const std::vector<gx::Vec2>& surface, float bo
             const float share = underWaterShare(0.25f * (topA + topB + lowA + lowB), 0, kWaterVeilUnderLine);
             gx::Color4F colour(0.02f, 0.2f, 0.38f, share * thickness(last ? kWaterVeilDeepest : d0 + kBand / 2));
             if (!(colour.a > 0.002f)) continue;
-            const gx::Vec2 quad[] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
-                                     gx::Vec2(a.x, lowA)};
-            veil->drawSolidPoly(quad, 4, colour);
+            if (last) {
+                // (down to the sand's foot, on its own)
+                veil->addDepthBands(a, b, bottom, bands);
+                bands.clear();
+                veil->addDepthBands(a, b, bottom, {{d0, std::numeric_limits<float>::max(), colour}});
+                break;
+            }
+            bands.push_back({d0, d0 + kBand, colour});
         }
+        veil->addDepthBands(a, b, bottom, bands);
     }
     veil->setName("seabed water");
     _groundNode->addChild(veil);

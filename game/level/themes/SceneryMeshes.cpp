@@ -70,6 +70,78 @@ void SceneryDrawNode::addUprightGradient(const gx::Rect& box, const gx::Color4B&
     addQuad(corners, colours);
 }
 
+namespace {
+
+// A colour weighed by its opacity, as the draw node's program blends it and
+// as its corners' colours are shaded across a triangle.
+struct Weighed {
+    float r, g, b, a;
+};
+
+Weighed weighed(const gx::Color4F& c) {
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+
+Weighed between(const Weighed& p, const Weighed& q, float t) {
+    return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
+}
+
+gx::Color4B unweighed(const Weighed& p) {
+    const float a = std::clamp(p.a, 0.0f, 1.0f);
+    if (!(a > 0)) return gx::Color4B(0, 0, 0, 0);
+    return gx::Color4B(gx::Color4F(std::clamp(p.r / a, 0.0f, 1.0f), std::clamp(p.g / a, 0.0f, 1.0f),
+                                   std::clamp(p.b / a, 0.0f, 1.0f), a));
+}
+
+} // namespace
+
+void SceneryDrawNode::addDepthBands(const gx::Vec2& a, const gx::Vec2& b, float bottom,
+                                    const std::vector<DepthBand>& bands) {
+    // Within a step of a byte's colour of each band's own, over
+    // the whole band (at its ends).
+    constexpr float kSlack = 1.0f / 255;
+    const auto middle = [](const DepthBand& band) { return 0.5f * (band.from + band.to); };
+    const size_t n = bands.size();
+    for (size_t s = 0; s < n;) {
+        const Weighed first = weighed(bands[s].colour);
+        size_t e = s;
+        while (e + 1 < n && bands[e + 1].from == bands[e].to) {
+            const size_t t = e + 1;
+            const Weighed last = weighed(bands[t].colour);
+            const float m0 = middle(bands[s]), span = middle(bands[t]) - m0;
+            bool fits = span > 0;
+            for (size_t k = s; k <= t && fits; ++k) {
+                const Weighed want = weighed(bands[k].colour);
+                for (const float depth : {bands[k].from, bands[k].to}) {
+                    const Weighed got = between(first, last, (depth - m0) / span);
+                    fits = fits && std::fabs(got.r - want.r) <= kSlack && std::fabs(got.g - want.g) <= kSlack &&
+                           std::fabs(got.b - want.b) <= kSlack && std::fabs(got.a - want.a) <= kSlack;
+                }
+            }
+            if (!fits) break;
+            e = t;
+        }
+        // The shading by depth alone: the depth under the line a-b changes
+        // evenly across the quad, so its triangles shade it exactly.
+        const Weighed last = weighed(bands[e].colour);
+        const float m0 = middle(bands[s]), span = middle(bands[e]) - m0;
+        const gx::Color4B flat(bands[s].colour);
+        const bool even = flat == gx::Color4B(bands[e].colour);
+        const auto colourAt = [&](float depth) {
+            return even ? flat : unweighed(between(first, last, (depth - m0) / span));
+        };
+        const float topA = std::max(bottom, a.y - bands[s].from), topB = std::max(bottom, b.y - bands[s].from);
+        const float lowA = std::max(bottom, a.y - bands[e].to), lowB = std::max(bottom, b.y - bands[e].to);
+        s = e + 1;
+        if (topA <= lowA && topB <= lowB) continue;
+        const gx::Vec2 corners[4] = {gx::Vec2(a.x, topA), gx::Vec2(b.x, topB), gx::Vec2(b.x, lowB),
+                                     gx::Vec2(a.x, lowA)};
+        const gx::Color4B colours[4] = {colourAt(a.y - topA), colourAt(b.y - topB), colourAt(b.y - lowB),
+                                        colourAt(a.y - lowA)};
+        addQuad(corners, colours);
+    }
+}
+
 gx::Rect SceneryDrawNode::shapesBox() {
     if (_boxCounts[0] == _bufferCount && _boxCounts[1] == _bufferCountGLPoint && _boxCounts[2] == _bufferCountGLLine)
         return _box;
@@ -111,7 +183,7 @@ void SceneryDrawNode::draw(gx::Renderer* renderer, const gx::Mat4& transform, ui
             _blockCount = _bufferCount;
             // (the upload the change asks for is kept by the stale flag:
             // _dirty now tells of a change after these blocks were found)
-            if (_dirty) _vboStale = true, _dirty = false;
+            if (_dirty) _vboStale = true, _shapesChanged = true, _dirty = false;
         }
         int first = -1, last = -1, seen = 0;
         for (size_t b = 0; b < _blockBoxes.size(); ++b)

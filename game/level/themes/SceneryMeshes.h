@@ -38,6 +38,19 @@ public:
     // An upright rectangle from `bottom` colour at its foot to `top` at its
     // top (the same colour for a plain one).
     void addUprightGradient(const gx::Rect& box, const gx::Color4B& bottom, const gx::Color4B& top);
+    // A band of one colour over a range of depths under a column's top.
+    struct DepthBand {
+        float from;
+        float to;
+        gx::Color4F colour;
+    };
+    // Bands one under another down the column between the upright lines
+    // through a and b, their depths measured down from the line a-b and cut
+    // at `bottom`. Bands that touch, whose colours a straight shading from
+    // the first's to the last's meets within a fraction of a colour step,
+    // are laid as one quad shading so: the same picture for far fewer
+    // triangles (a software rasterizer's cost is by the triangle).
+    void addDepthBands(const gx::Vec2& a, const gx::Vec2& b, float bottom, const std::vector<DepthBand>& bands);
     // The box round every shape, in the node's points (empty: no shape).
     gx::Rect shapesBox();
 

@@ -100,6 +100,54 @@ TEST_F(SceneryMeshesTest, ADrawNodeOfSceneryDrawsOnlyWhereItsShapesShow) {
     EXPECT_EQ(drawnFrame().first - empty.first, 1) << "the shape added last is in view";
 }
 
+// Bands of one colour each down a column, laid as few quads as shade like
+// them: a fall of colour too slow to see band by band is one quad shading
+// across, a steep one stays band by band, and a gap between bands is never
+// painted over; every band's middle keeps its own colour within a step.
+class DepthBandsTest : public PixelTest {};
+
+TEST_F(DepthBandsTest, BandsShadeAsFewQuadsAsKeepEachBandsColour) {
+    struct Case {
+        const char* name;
+        float opacityStep; // from band to band, from 0.3 at the top
+        int gapAt;         // a band left out (-1: none)
+        int quads;
+    };
+    const Case cases[] = {
+        {"a slow even fall: one quad", 0.0008f, -1, 1},
+        {"a steep fall: a quad per band", 0.03f, -1, 20},
+        {"a slow fall with a band left out: a quad either side", 0.0008f, 10, 2},
+    };
+    constexpr int kBands = 20;
+    constexpr float kBand = 4, kTop = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* scene = Scene::create();
+        auto* node = theme::SceneryDrawNode::create();
+        ASSERT_NE(node, nullptr);
+        scene->addChild(node);
+        std::vector<theme::SceneryDrawNode::DepthBand> bands;
+        for (int k = 0; k < kBands; ++k)
+            if (k != c.gapAt)
+                bands.push_back({k * kBand, (k + 1) * kBand, Color4F(0, 0.4f, 0.8f, 0.3f + c.opacityStep * k)});
+        node->addDepthBands(Vec2(100, kTop), Vec2(140, kTop), 0, bands);
+        EXPECT_EQ(node->getTriangleVertexCount(), 6 * c.quads);
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        frame(1.0f / 60);
+        frame(1.0f / 60);
+        for (int k = 0; k < kBands; ++k) {
+            // a row inside the band, over the black screen
+            const auto pixel = screenRGBA(120, static_cast<int>(kTop - kBand * k) - 3);
+            const float a = k == c.gapAt ? 0.0f : 0.3f + c.opacityStep * k;
+            EXPECT_NEAR(pixel[1], 255 * 0.4f * a, 2) << "band " << k;
+            EXPECT_NEAR(pixel[2], 255 * 0.8f * a, 2) << "band " << k;
+        }
+    }
+}
+
 // A mesh as long as a level's ground draws, of its triangles, only those
 // the view reaches and a few beside them (moving and clipping the rest
 // costs software GL its time), and every one in view is drawn.
