@@ -264,6 +264,37 @@ protected:
                     ui.y * glView->getScaleY() + glView->getViewPortRect().origin.y);
     }
 
+    // Down an upright cut, on the rows from `fromDepth` to `toDepth` points
+    // under `line` (in `space`'s points), the colour 3 points on the ground's
+    // side (`out` points away from it: +1 or -1) and 3 points past the cut:
+    // how many rows are on the screen, on how many the two differ by more
+    // than 45 (the sum of the red, green and blue differences), and by how
+    // much at worst. A row `skip` names (its two points) is left out.
+    struct AcrossACut {
+        int rows = 0, apart = 0, worst = 0;
+    };
+    AcrossACut compareAcrossACut(const std::vector<unsigned char>& rgba, int width, int height, const Node* space,
+                                 float cut, float out, float line, float fromDepth, float toDepth,
+                                 const std::function<bool(const Vec2&, const Vec2&)>& skip = nullptr) const {
+        AcrossACut result;
+        for (float depth = fromDepth; depth <= toDepth; depth += 1) {
+            const Vec2 inside(cut - out * 3, line - depth), outside(cut + out * 3, line - depth);
+            if (skip && skip(inside, outside)) continue;
+            const Vec2 in = pixelOf(space, inside);
+            const Vec2 on = pixelOf(space, outside);
+            const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
+            const int y = static_cast<int>(std::lround(in.y));
+            if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
+            const unsigned char* a = pixelIn(rgba, width, xi, y);
+            const unsigned char* b = pixelIn(rgba, width, xo, y);
+            const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            ++result.rows;
+            result.worst = std::max(result.worst, distance);
+            if (distance > 45) ++result.apart;
+        }
+        return result;
+    }
+
     // At a join between a city's flat roof ending at x (its line at `roof`)
     // and the slope beside it (`out` +1 when the slope lies to the right):
     // how many of the points 2 to 7 points out over the slope, from `from` to
@@ -7316,20 +7347,7 @@ TEST_F(LevelGroundLooks, TheSnowsLayeredGroundRunsOnIntoItsCliffsFaces) {
             // (the face reaches out to the right of its cut; a mirrored one
             // to the left)
             const float out = face->getScaleX() > 0 ? 1.0f : -1.0f;
-            int rows = 0, apart = 0, worst = 0;
-            for (float depth = 90; depth <= 200; depth += 1) {
-                const Vec2 in = pixelOf(space, Vec2(cut - out * 3, line - depth));
-                const Vec2 on = pixelOf(space, Vec2(cut + out * 3, line - depth));
-                const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
-                const int y = static_cast<int>(std::lround(in.y));
-                if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
-                const unsigned char* a = pixelIn(rgba, width, xi, y);
-                const unsigned char* b = pixelIn(rgba, width, xo, y);
-                const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-                ++rows;
-                worst = std::max(worst, distance);
-                if (distance > 45) ++apart;
-            }
+            const auto [rows, apart, worst] = compareAcrossACut(rgba, width, height, space, cut, out, line, 90, 200);
             if (rows < 60) continue;
             ++faces;
             EXPECT_LE(apart * 10, rows) << "the cliff at x " << cut
@@ -7381,22 +7399,9 @@ TEST_F(LevelGroundLooks, ARaisedLedgeEndsInAFaceNotAStraightCut) {
             });
         };
         for (const End& end : ends) {
-            int rows = 0, apart = 0, worst = 0;
-            for (float depth = 20; depth <= 90; depth += 1) {
-                const Vec2 inside(end.x - end.out * 3, line - depth), outside(end.x + end.out * 3, line - depth);
-                if (onAPebble(inside) || onAPebble(outside)) continue;
-                const Vec2 in = pixelOf(space, inside);
-                const Vec2 on = pixelOf(space, outside);
-                const int xi = static_cast<int>(std::lround(in.x)), xo = static_cast<int>(std::lround(on.x));
-                const int y = static_cast<int>(std::lround(in.y));
-                if (std::min(xi, xo) < 0 || std::max(xi, xo) >= width || y < 0 || y >= height) continue;
-                const unsigned char* a = pixelIn(rgba, width, xi, y);
-                const unsigned char* b = pixelIn(rgba, width, xo, y);
-                const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-                ++rows;
-                worst = std::max(worst, distance);
-                if (distance > 45) ++apart;
-            }
+            const auto [rows, apart, worst] = compareAcrossACut(
+                rgba, width, height, space, end.x, end.out, line, 20, 90,
+                [&](const Vec2& inside, const Vec2& outside) { return onAPebble(inside) || onAPebble(outside); });
             if (rows < 50) continue;
             ++seen;
             EXPECT_LE(apart * 10, rows) << "the ledge's end at x " << end.x << ": the ground and what lies past it"
