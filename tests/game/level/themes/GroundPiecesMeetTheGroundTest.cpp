@@ -114,6 +114,23 @@ protected:
     std::map<std::string, RGBAImage> _sheets;
 };
 
+// Along a frame's lowest `rows` rows: drawn in `drawnTenths` tenths of its
+// pixels at least, and 95 in a hundred of those drawn of the kind `isKind`
+// tells (`what`, for the message): what it stands in, not its own colour
+// cut off by the frame's edge.
+void expectFootIs(const Picture& p, int rows, int drawnTenths, bool (*isKind)(const unsigned char*), const char* what) {
+    int drawn = 0, kind = 0;
+    for (int y = p.h - rows; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            if (!p.drawn(x, y)) continue;
+            ++drawn;
+            kind += isKind(p.at(x, y));
+        }
+    EXPECT_GE(drawn * 10, p.w * rows * drawnTenths)
+        << "the foot is drawn in " << drawn << " of " << p.w * rows << " pixels";
+    EXPECT_GE(kind * 100, drawn * 95) << kind << " of " << drawn << " pixels along the foot are " << what;
+}
+
 // What a mound's frame must show: flanks that lean out down to the foot (no
 // steeper than four up for three along, from its foot's first points to
 // nine tenths of its height) and the floor's grass along its lowest six
@@ -121,15 +138,7 @@ protected:
 void expectMoundLooksRight(const Picture& p) {
     ASSERT_GT(p.w, 0);
     expectFlanksLean(p, 0.04, 0.9, 6, 0.75);
-    int drawn = 0, grass = 0;
-    for (int y = p.h - 6; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            if (!p.drawn(x, y)) continue;
-            ++drawn;
-            grass += grassGreen(p.at(x, y));
-        }
-    EXPECT_GE(drawn * 10, p.w * 6 * 9) << "the foot is drawn in " << drawn << " of " << p.w * 6 << " pixels";
-    EXPECT_GE(grass * 100, drawn * 95) << grass << " of " << drawn << " pixels along the foot are grass";
+    expectFootIs(p, 6, 9, grassGreen, "grass");
 }
 
 TEST_F(GroundPiecesMeetTheGroundTest, EverySwampMoundRisesOutOfTheGroundItStandsOn) {
@@ -244,15 +253,7 @@ TEST_F(GroundPiecesMeetTheGroundTest, EveryBeachRockLiesBeddedInTheSand) {
         expectFlanksLean(p, 0.15, 0.8, 6, 0.25);
         // along its foot (its lowest two points) there is sand, not the
         // rock's grey cut off by the frame
-        int drawn = 0, sand = 0;
-        for (int y = p.h - 2; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) {
-                if (!p.drawn(x, y)) continue;
-                ++drawn;
-                sand += sandy(p.at(x, y));
-            }
-        EXPECT_GE(drawn * 10, p.w * 2 * 8) << "the foot is drawn in " << drawn << " of " << p.w * 2 << " pixels";
-        EXPECT_GE(sand * 100, drawn * 95) << sand << " of " << drawn << " pixels along the foot are sand";
+        expectFootIs(p, 2, 8, sandy, "sand");
     }
 }
 
