@@ -242,30 +242,32 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     director->runWithScene(menu);
-    if (_startLevel > 0) {
-        // Straight into a level, the way the world map starts one: the run
-        // gets the zombie count the map's hunt gives that level, so a level
-        // whose zombies are not fixed holds (and its HUD counts) its zombies.
-        const std::shared_ptr<GameState> state = GameState::getInstance();
-        state->setCurrentLevel(_startLevel);
-        state->bossRun = false;
-        state->presetZombies.clear();
-        if (const auto info = LevelInfo::levelInfoForLevel(_startLevel)) {
-            const auto data = GameData::getInstance();
-            state->levelZombieCap = WorldMap::droidLevelZombieCount(
-                info->minZombies, info->maxZombies, data->getAccessoryZombieBonus(), data->getPlayerLevel());
-            // A player who has not reached the area yet knows none of its
-            // zombies: the hunt holds the area's first ones.
-            if (info->levelKind == 0 && data->getUnlockedProductInfos(info->theme).empty())
-                state->presetZombies = firstZombiesOfArea(info->theme, state->levelZombieCap);
-        }
-        SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Gameplay, true);
-    }
+    if (_startLevel > 0) openLevelStraight(_startLevel);
 
     if (shellOnlineHooks().startAnalyticsSession && !DebugVariables::getInstance()->analyticsServiceDisabled)
         shellOnlineHooks().startAnalyticsSession("IOS", GameData::getInstance()->getPlayerLevel());
     setAnalyticsAccountLevel(GameData::getInstance()->getPlayerLevel());
     return true;
+}
+
+void AppDelegate::openLevelStraight(int level) {
+    // The way the world map starts one: the run gets the zombie count the
+    // map's hunt gives that level, so a level whose zombies are not fixed
+    // holds (and its HUD counts) its zombies.
+    const std::shared_ptr<GameState> state = GameState::getInstance();
+    state->setCurrentLevel(level);
+    state->bossRun = false;
+    state->presetZombies.clear();
+    if (const auto info = LevelInfo::levelInfoForLevel(level)) {
+        const auto data = GameData::getInstance();
+        state->levelZombieCap = WorldMap::droidLevelZombieCount(
+            info->minZombies, info->maxZombies, data->getAccessoryZombieBonus(), data->getPlayerLevel());
+        // A player who has not reached the area yet knows none of its
+        // zombies: the hunt holds the area's first ones.
+        if (info->levelKind == 0 && data->getUnlockedProductInfos(info->theme).empty())
+            state->presetZombies = firstZombiesOfArea(info->theme, state->levelZombieCap);
+    }
+    SceneChanger::getInstance()->changeSceneWithOptions(SceneIds::Gameplay, true);
 }
 
 void AppDelegate::applicationDidEnterBackground() {

@@ -21,6 +21,9 @@ public:
     // A level the launch goes straight into (the program's --level option;
     // 0: the menu as usual).
     void setStartLevel(int level) { _startLevel = level; }
+    // Opens a level straight from the running scene, as --level does at the
+    // launch.
+    static void openLevelStraight(int level);
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 

@@ -85,6 +85,9 @@ protected:
 
     // Runs n frames of `seconds` each on the manual clock.
     void runFrames(int n, double seconds = 1.0 / 60);
+    // One frame in `frames` drawn from now on (a test that reads no picture
+    // needs none drawn), and a picture asked for when it is read.
+    void setDrawEvery(int frames) { _drawEvery = frames > 0 ? frames : 1; }
     // Runs game time `seconds` in frames of 1/60 s.
     void runSeconds(double seconds);
     // A level's opening talk, if any, tapped through as a player does,
