@@ -17,6 +17,7 @@
 #include "game/level/play/CatchLevel.h"
 #include "game/level/play/GameLayer.h"
 #include "game/level/play/GameScene.h"
+#include "game/scenes/shell/AppDelegate.h"
 #include "game/world/actors/MiddleGraphicsHolder.h"
 #include "game/world/objects/SpawnPoint.h"
 #include "game/world/zombies/Zombie.h"
@@ -25,11 +26,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace gx::test {
 namespace {
+
+// The game's seed each level of the every-level test starts from.
+constexpr unsigned kSeed = 3;
 
 struct Size2 {
     int width, height;
@@ -159,13 +165,32 @@ protected:
     // view then leans the other way).
     std::vector<std::string> huntLevel(int number, const Size2& size, bool first, int* looks, float* distance) {
         std::vector<std::string> faults;
-        setLaunchSize(size.width, size.height);
-        setLaunchLevel(number);
-        if (!(first ? launch() : restartProgram())) {
-            ADD_FAILURE() << "level " << number << " did not launch";
-            return faults;
+        // The first level of a world launches the program at the size; the
+        // next ones are opened straight from the running one, as --level
+        // opens a level at the launch (a restart a level cost more than the
+        // level's own play).
+        GameScene* before = scene();
+        if (first) {
+            setLaunchSize(size.width, size.height);
+            setLaunchLevel(number);
+            if (!launch()) {
+                ADD_FAILURE() << "level " << number << " did not launch";
+                return faults;
+            }
+        } else {
+            // (the draws each level starts from, as a launch with the seed
+            // makes them)
+            srandom(kSeed);
+            std::srand(kSeed);
+            AppDelegate::openLevelStraight(number);
         }
-        if (!runUntil([this] { return scene() && scene()->getLevel() && scene()->getControls(); }, 60)) {
+        const uint32_t beforeId = before ? before->getObjectId() : 0;
+        if (!runUntil(
+                [this, first, beforeId] {
+                    return scene() && (first || scene()->getObjectId() != beforeId) && scene()->getLevel() &&
+                           scene()->getControls();
+                },
+                60)) {
             ADD_FAILURE() << "level " << number << " never opened";
             return faults;
         }
@@ -231,23 +256,34 @@ protected:
     }
 };
 
-// One world at one window size: each level launched on its own, with the
-// same seed (where the hunter lands and the zombies stand are drawn at
-// random), as a program started with --level and --size.
+// One world at one window size: the program launched at the size with the
+// world's first level and a fixed seed (where the hunter lands and the
+// zombies stand are drawn at random), each next level opened from the one
+// before as --level opens one.
+// In the suite each size takes every fourth level of a world, the four
+// sizes between them all of its levels; GX_HUNT_SIGHT_EVERY_SIZE=1 opens
+// every level at every size (scripts/hunt-in-sight.sh runs them so).
 struct HuntCase {
     Size2 size;
+    int sizeIndex;
     World world;
 };
+
+bool everyLevelAtEverySize() {
+    const char* every = std::getenv("GX_HUNT_SIGHT_EVERY_SIZE");
+    return every && std::string(every) == "1";
+}
 
 class HuntInSightEveryLevel : public HuntInSight, public ::testing::WithParamInterface<HuntCase> {};
 
 TEST_P(HuntInSightEveryLevel, NoHoleZombieOrTheirGroundLiesUnderAControl) {
-    const ScopedLaunchSeed seed("3");
+    const ScopedLaunchSeed seed(std::to_string(kSeed).c_str());
     const HuntCase& c = GetParam();
     std::vector<std::string> all;
     std::string table;
     bool first = true;
-    for (int number = c.world.first; number <= c.world.last; ++number) {
+    const int step = everyLevelAtEverySize() ? 1 : static_cast<int>(std::size(kHuntSizes));
+    for (int number = c.world.first + (step > 1 ? c.sizeIndex : 0); number <= c.world.last; number += step) {
         int looks = 0;
         float distance = 0;
         const std::vector<std::string> faults = huntLevel(number, c.size, first, &looks, &distance);
@@ -267,8 +303,8 @@ TEST_P(HuntInSightEveryLevel, NoHoleZombieOrTheirGroundLiesUnderAControl) {
 
 std::vector<HuntCase> huntCases() {
     std::vector<HuntCase> cases;
-    for (const Size2& size : kHuntSizes)
-        for (const World& world : kWorlds) cases.push_back({size, world});
+    for (size_t i = 0; i < std::size(kHuntSizes); ++i)
+        for (const World& world : kWorlds) cases.push_back({kHuntSizes[i], static_cast<int>(i), world});
     return cases;
 }
 
