@@ -256,6 +256,18 @@ protected:
         }
     }
 
+    // The columns of pixels a visible node's picture and its children's
+    // cover, widened by `margin` pixels each side, added to `spans`.
+    void addColumnsCovered(const Node* node, float margin, std::vector<std::pair<float, float>>* spans) const {
+        if (!node->isVisible()) return;
+        const Size size = node->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
+            spans->emplace_back(std::min(a.x, b.x) - margin, std::max(a.x, b.x) + margin);
+        }
+        for (const Node* child : node->getChildren()) addColumnsCovered(child, margin, spans);
+    }
+
     // A point of a node on the screen, in pixels from the top left.
     Vec2 pixelOf(const Node* node, const Vec2& point) const {
         const Vec2 ui = director->convertToUI(node->convertToWorldSpace(point));
@@ -1114,15 +1126,7 @@ TEST_F(LevelGroundLooks, TheLagoonsSeaFloorIsMarkedSandWithNoBarePatch) {
         const float perPoint = std::fabs(pixelOf(ground, Vec2(0, 0)).y - pixelOf(ground, Vec2(0, 1)).y);
         ASSERT_GT(perPoint, 0.1f);
         std::vector<std::pair<float, float>> hidden;
-        const std::function<void(const Node*, float)> spanOf = [&](const Node* node, float margin) {
-            if (!node->isVisible()) return;
-            const Size size = node->getContentSize();
-            if (size.width > 0 && size.height > 0) {
-                const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
-                hidden.emplace_back(std::min(a.x, b.x) - margin, std::max(a.x, b.x) + margin);
-            }
-            for (const Node* child : node->getChildren()) spanOf(child, margin);
-        };
+        const auto spanOf = [&](const Node* node, float margin) { addColumnsCovered(node, margin, &hidden); };
         if (const auto player = lagoon->getPlayer()) spanOf(player.get(), 4);
         for (const auto& fish : lagoon->_bottomFishes)
             if (fish && fish->getBackgroundSprite()) spanOf(fish->getBackgroundSprite(), 4);
@@ -7013,15 +7017,7 @@ TEST_F(LevelGroundLooks, TheLagoonsNearFloorHasALitLipAlongTheWalkingLine) {
         ASSERT_NE(ground, nullptr);
         // the columns a node's picture (and its children's) covers
         std::vector<std::pair<float, float>> hidden;
-        const std::function<void(const Node*, float)> spanOf = [&](const Node* node, float margin) {
-            if (!node->isVisible()) return;
-            const Size size = node->getContentSize();
-            if (size.width > 0 && size.height > 0) {
-                const Vec2 a = pixelOf(node, Vec2(0, 0)), b = pixelOf(node, Vec2(size.width, size.height));
-                hidden.emplace_back(std::min(a.x, b.x) - margin, std::max(a.x, b.x) + margin);
-            }
-            for (const Node* child : node->getChildren()) spanOf(child, margin);
-        };
+        const auto spanOf = [&](const Node* node, float margin) { addColumnsCovered(node, margin, &hidden); };
         if (const auto player = lagoon->getPlayer()) spanOf(player.get(), 4);
         for (const auto& fish : lagoon->_bottomFishes)
             if (fish && fish->getBackgroundSprite()) spanOf(fish->getBackgroundSprite(), 10);
